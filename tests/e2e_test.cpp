@@ -1,0 +1,297 @@
+// End to end: lays out a data directory, runs a casegen built for it (the native program, or
+// the 32-bit Windows exe under wine), and checks every file left there, what was printed and
+// the exit status.
+//   e2e_test [gtest flags] --dir DIR --shown PREFIX [--windows] -- COMMAND...
+// PREFIX is the directory and separator as casegen names its files; --windows expects CRLF
+// line ends in the outputs.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path dir;
+std::string shown;
+bool windows = false;
+std::vector<std::string> command;
+
+struct result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+void put(const std::string& name, const std::string& content)
+{
+    std::ofstream(dir / name, std::ios::binary) << content;
+}
+
+std::string get(const fs::path& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::set<std::string> listing()
+{
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+void reset()
+{
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+}
+
+// The output as the platform's text mode stores it.
+std::string text(const std::string& s)
+{
+    if (!windows)
+        return s;
+    std::string r;
+    for (char c : s)
+        r += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return r;
+}
+
+std::string in(int c) { return "." + std::to_string(c) + ".in"; }
+std::string out(int c) { return "." + std::to_string(c) + ".out"; }
+
+// Runs the program with `args` after it, its standard streams captured beside the data directory.
+result run(const std::vector<std::string>& args = {})
+{
+    fs::path capture = dir.string() + "-capture";
+    fs::create_directories(capture);
+    std::vector<std::string> words = command;
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    posix_spawn_file_actions_addopen(&io, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&io, 1, (capture / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&io, 2, (capture / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawnp(&pid, argv[0], &io, nullptr, argv.data(), environ) == 0)
+        waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&io);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, get(capture / "out"), get(capture / "err")};
+}
+
+// A good case for every number, distinct so that a file read or written for the wrong case shows.
+struct good_case {
+    std::string input;
+    std::string output;
+};
+
+good_case good(int c)
+{
+    static const good_case special[] = {
+        {"3 5\n20 7 3\n", "3\n5 3 3 \n"},
+        {"0 7\n", "0\n\n"},
+        {"2 1\n4 5", "4\n1 1 \n"}, // the last digit ends the file; the next case is unaffected
+        {"2 3\r\n16\r\n7\r\n", "4\n2 3 \n"},
+        {"1 0\n9223372036854775807\n", "63\n0 \n"},
+        {"3 100\n\n1\n\n2 3 4 junk\n", "0\n1 2 3 \n"},
+    };
+    if (c <= static_cast<int>(std::size(special)))
+        return special[c - 1];
+    return {"1 1000\n" + std::to_string(c) + "\n", "0\n" + std::to_string(c) + " \n"};
+}
+
+void lay_out_good_cases()
+{
+    for (int c = 1; c <= 30; ++c)
+        put(in(c), good(c).input);
+}
+
+void expect_good_output(int c) { EXPECT_EQ(get(dir / out(c)), text(good(c).output)) << out(c); }
+
+TEST(Run, WritesEveryCaseAndNothingElse)
+{
+    reset();
+    lay_out_good_cases();
+    put(in(0), "1 0\n5\n");
+    put(in(31), "1 0\n5\n");
+    std::set<std::string> expected = listing();
+    for (int c = 1; c <= 30; ++c)
+        expected.insert(out(c));
+
+    result r = run();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    for (int c = 1; c <= 30; ++c)
+        expect_good_output(c);
+    EXPECT_EQ(listing(), expected);
+
+    // Existing outputs are overwritten, and arguments make no difference.
+    for (int c = 1; c <= 30; ++c)
+        put(out(c), "stale output that is longer than any of the new ones\n");
+    r = run({"--help", "-o", "7", "/tmp"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out + r.err, "");
+    for (int c = 1; c <= 30; ++c)
+        expect_good_output(c);
+    EXPECT_EQ(listing(), expected);
+}
+
+TEST(Run, RejectedCasesLeaveTheirOutputsAlone)
+{
+    struct bad_case {
+        int c;
+        std::optional<std::string> input; // none: the file is missing
+        std::string message;
+    };
+    const bad_case bad[] = {
+        {1, std::nullopt, ": cannot open: No such file or directory"},
+        {2, "5 0\n1 2\n3\n", ":3: the file ends after 3 of 5 values"},
+        {4, "3 0\n1 12x4 5\n", ":2: \"12x4\" is not a number"},
+        {9, "100011 0\n1 2 3\n", ":1: n = 100011 is above the limit 100010"},
+        {10, "1 -1\n5\n", ":1: m = -1 is negative"},
+        {11, "1 0\n99999999999999999999\n", ":2: \"99999999999999999999\" does not fit a signed 64-bit integer"},
+        {30, "", ":1: the file ends before the count n"},
+    };
+    reset();
+    lay_out_good_cases();
+    std::string expected_err;
+    const std::string earlier = "from an earlier run\n";
+    for (const auto& b : bad) {
+        fs::remove(dir / in(b.c));
+        if (b.input)
+            put(in(b.c), *b.input);
+        put(out(b.c), earlier);
+        expected_err += "casegen: " + shown + in(b.c) + b.message + "\n";
+    }
+
+    result r = run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, text(expected_err));
+    std::set<int> rejected;
+    for (const auto& b : bad)
+        rejected.insert(b.c);
+    for (int c = 1; c <= 30; ++c) {
+        if (rejected.count(c))
+            EXPECT_EQ(get(dir / out(c)), earlier) << out(c);
+        else
+            expect_good_output(c);
+    }
+}
+
+// Each error line names the file and the operation; where `start` stops before the reason, the
+// system's own words follow.
+void expect_errors(const std::string& err, const std::vector<std::string>& starts)
+{
+    std::istringstream lines(err);
+    std::string line;
+    for (const auto& start : starts) {
+        ASSERT_TRUE(std::getline(lines, line)) << "missing: " << start;
+        EXPECT_EQ(line.substr(0, start.size()), start);
+        if (start.ends_with(": ")) {
+            EXPECT_GT(line.size(), start.size()) << "no reason given: " << line;
+        }
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << "unexpected: " << line;
+}
+
+TEST(Run, FileSystemFaultsAreReportedAndTheRestGoesOn)
+{
+    reset();
+    lay_out_good_cases();
+    fs::remove(dir / in(2));
+    fs::create_directory(dir / in(2)); // unreadable input
+    fs::create_directory(dir / out(3)); // output name taken by a directory
+    fs::create_symlink("/dev/full", dir / out(4)); // output on a full disk
+
+    result r = run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    // The Linux C library reads a directory's stream and fails; Windows refuses to open it.
+    std::string unreadable = windows ? ": cannot open: " : ": cannot read: Is a directory";
+    expect_errors(r.err, {"casegen: " + shown + in(2) + unreadable, "casegen: " + shown + out(3) + ": cannot open: ",
+                          "casegen: " + shown + out(4) + ": cannot write: "});
+    for (int c = 5; c <= 30; ++c)
+        expect_good_output(c);
+}
+
+TEST(Run, MissingDataDirectoryReportsEveryCase)
+{
+    fs::remove_all(dir);
+    result r = run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    std::vector<std::string> starts;
+    for (int c = 1; c <= 30; ++c)
+        starts.push_back("casegen: " + shown + in(c) + ": cannot open: ");
+    expect_errors(r.err, starts);
+    EXPECT_FALSE(fs::exists(dir));
+}
+
+// The wine runner needs what tools/setup-wine32.sh installs; without it the suite is skipped.
+std::optional<std::string> missing_for_windows()
+{
+    if (!fs::exists("/proc/sys/fs/binfmt_misc/qemu-i386"))
+        return "qemu's i386 emulation is not registered with binfmt_misc";
+    if (command.size() < 2 || !fs::exists(command[1]))
+        return "the 32-bit casegen.exe was not built (no i686-w64-mingw32-g++ when CMake was configured)";
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--dir" && i + 1 < argc)
+            dir = argv[++i];
+        else if (arg == "--shown" && i + 1 < argc)
+            shown = argv[++i];
+        else if (arg == "--windows")
+            windows = true;
+        else if (arg == "--") {
+            command.assign(argv + i + 1, argv + argc);
+            break;
+        }
+    }
+    if (dir.empty() || command.empty()) {
+        std::cerr << "usage: e2e_test [gtest flags] --dir DIR --shown PREFIX [--windows] -- COMMAND...\n";
+        return 2;
+    }
+    if (windows) {
+        if (auto why = missing_for_windows()) {
+            std::cout << "skipped: " << *why << ".\nRun tools/setup-wine32.sh as root, then configure again.\n";
+            return 77;
+        }
+    }
+    int status = RUN_ALL_TESTS();
+    fs::remove_all(dir);
+    fs::remove_all(dir.string() + "-capture");
+    return status;
+}

@@ -1,0 +1,210 @@
+// The case solver on inputs given as strings: results, the number grammar, rejections with
+// their lines, and reading across block boundaries.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iostream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "solver/solver.h"
+#include "reference.h"
+
+namespace {
+
+struct outcome {
+    bool ok;
+    std::string text; // the output file, or "LINE: message" for a rejected case
+};
+
+outcome run(std::streambuf& input)
+{
+    std::stringbuf output;
+    std::streambuf* old_in = std::cin.rdbuf(&input);
+    std::streambuf* old_out = std::cout.rdbuf(&output);
+    solved s = solve_case();
+    bool ok = s.error.text[0] == '\0';
+    bool written = ok && write_case(s.ans);
+    std::cin.rdbuf(old_in);
+    std::cout.rdbuf(old_out);
+    if (!ok)
+        return {false, std::to_string(s.error.line) + ": " + s.error.text};
+    EXPECT_TRUE(written);
+    return {true, output.str()};
+}
+
+outcome run(const std::string& input)
+{
+    std::stringbuf in(input);
+    return run(in);
+}
+
+struct example {
+    const char* name;
+    std::string input;
+    std::string output;
+};
+
+void PrintTo(const example& e, std::ostream* os) { *os << e.name; }
+
+class Solves : public testing::TestWithParam<example> {};
+
+TEST_P(Solves, WritesTotalAndValues)
+{
+    outcome r = run(GetParam().input);
+    EXPECT_TRUE(r.ok) << r.text;
+    EXPECT_EQ(r.text, GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Solves,
+    testing::Values(
+        example{"ProblemExample", "3 5\n20 7 3\n", "3\n5 3 3 \n"},
+        example{"ZeroLimit", "1 0\n8\n", "4\n0 \n"},
+        example{"NoValues", "0 7\n", "0\n\n"},
+        example{"NegativeCount", "-3 7\n1 2 3\n", "0\n\n"},
+        example{"LargestValue", "1 0\n9223372036854775807\n", "63\n0 \n"},
+        example{"AtOrBelowLimit", "5 10\n10 9 0 -5 -9223372036854775808\n", "0\n10 9 0 -5 -9223372036854775808 \n"},
+        example{"LargestLimit", "2 9223372036854775807\n9223372036854775807 1\n", "0\n9223372036854775807 1 \n"},
+        example{"AnyLayout", "3\n\n2\n5\n\n\n6 7\n", "5\n2 1 1 \n"},
+        example{"AllSixSpaces", " \t3\v2\f\r\n5\t6\v\f7\r", "5\n2 1 1 \n"},
+        example{"CrlfLines", "2 3\r\n16\r\n7\r\n", "4\n2 3 \n"},
+        example{"LastDigitEndsFile", "2 1\n4 5", "4\n1 1 \n"},
+        example{"SignsAndZeros", "+2 -0\n+0000000000000000000000000008 -000\n", "4\n0 0 \n"},
+        example{"LongestNumbers", "2 0\n-9223372036854775808 +00009223372036854775807\n", "63\n-9223372036854775808 0 \n"},
+        example{"AfterLastValueIgnored", "2 100\n1 2 3 junk 99999999999999999999999 -\n", "0\n1 2 \n"}),
+    [](const auto& info) { return info.param.name; });
+
+class Rejects : public testing::TestWithParam<example> {};
+
+TEST_P(Rejects, SaysWhereAndWhy)
+{
+    outcome r = run(GetParam().input);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Rejects,
+    testing::Values(
+        example{"EmptyFile", "", "1: the file ends before the count n"},
+        example{"OnlySpace", "\n\n  \n", "3: the file ends before the count n"},
+        example{"NoLimit", "4\n", "1: the file ends before the limit m"},
+        example{"ShortWithLineEnd", "5 0\n1 2\n3\n", "3: the file ends after 3 of 5 values"},
+        example{"ShortWithoutLineEnd", "5 0\n1 2\n3", "3: the file ends after 3 of 5 values"},
+        example{"ShortCrlf", "2 0\r\n1\r\n", "2: the file ends after 1 of 2 values"},
+        example{"LetterInNumber", "3 0\n1 12x4 5\n", "2: \"12x4\" is not a number"},
+        example{"Hex", "1 0\n0x10\n", "2: \"0x10\" is not a number"},
+        example{"Exponent", "1e5 0\n", "1: \"1e5\" is not a number"},
+        example{"Comma", "2 0\n1,2\n", "2: \"1,2\" is not a number"},
+        example{"LoneSign", "1 0\n-\n", "2: \"-\" is not a number"},
+        example{"SignAtEnd", "1 0\n+", "2: \"+\" is not a number"},
+        example{"TwoSigns", "1 0\n+-5\n", "2: \"+-5\" is not a number"},
+        example{"JunkEndsLastValue", "1 0\n5x", "2: \"5x\" is not a number"},
+        example{"Unprintable", "1 0\n7\x01\"\\\n", "2: \"7\\x01\\x22\\x5c\" is not a number"},
+        example{"NulByte", std::string("1 0\n\0", 5), "2: \"\\x00\" is not a number"},
+        example{"LongJunkCut", "1 0\n" + std::string(1000, 'z'), "2: \"zzzzzzzzzzzzzzzzzzzzzzzz...\" is not a number"},
+        example{"AboveLargest", "1 0\n9223372036854775808\n", "2: \"9223372036854775808\" does not fit a signed 64-bit integer"},
+        example{"BelowSmallest", "1 -9223372036854775809\n", "1: \"-9223372036854775809\" does not fit a signed 64-bit integer"},
+        example{"TwentyDigits", "1 0\n00099999999999999999999\n",
+                "2: \"00099999999999999999999\" does not fit a signed 64-bit integer"},
+        example{"CountAboveCapacity", "100011 0\n1\n", "1: n = 100011 is above the limit 100010"},
+        example{"NegativeLimit", "1\n-1\n5\n", "2: m = -1 is negative"}),
+    [](const auto& info) { return info.param.name; });
+
+// The halving count comes from bit widths; it must equal the plain loop for every width,
+// on both sides of each power of two, against limits of every kind.
+TEST(Halvings, MatchTheLoopForEveryBitWidth)
+{
+    std::string values;
+    long count = 0;
+    for (int k = 0; k < 63; ++k)
+        for (std::int64_t d : {-1, 0, 1}) {
+            std::int64_t v = (std::int64_t{1} << k) + d;
+            values += std::to_string(v) + ' ' + std::to_string(-v) + ' ';
+            count += 2;
+        }
+    values += "9223372036854775807 -9223372036854775808";
+    count += 2;
+    for (std::int64_t lim : {0LL, 1LL, 2LL, 3LL, 5LL, 7LL, 8LL, 1000LL, 1023LL, 1024LL, 4611686018427387903LL,
+                             4611686018427387904LL, 9223372036854775806LL, 9223372036854775807LL}) {
+        std::string input = std::to_string(count) + ' ' + std::to_string(lim) + '\n' + values + '\n';
+        EXPECT_EQ(run(input).text, reference_output(input)) << "m = " << lim;
+    }
+}
+
+// Many cases of random layout and widths, several blocks long, so numbers and runs of white
+// space straddle block boundaries at every offset.
+TEST(Reading, AgreesWithStreamExtractionAcrossBlocks)
+{
+    std::mt19937_64 rng(7);
+    const char* spaces[] = {" ", "\n", "\r\n", "\t", "  \v\f ", "\n\n\n"};
+    for (int round = 0; round < 4; ++round) {
+        long n = 20000 + round * 7919;
+        std::string input = std::to_string(n) + "\n" + std::to_string(rng() % 1000000) + "\n";
+        for (long i = 0; i < n; ++i) {
+            std::uint64_t v = rng() >> (1 + rng() % 63);
+            if (rng() % 4 == 0)
+                input += rng() % 2 ? '+' : '-';
+            input += std::string(rng() % 3, '0') + std::to_string(v) + spaces[rng() % 6];
+        }
+        outcome r = run(input);
+        ASSERT_TRUE(r.ok) << r.text;
+        EXPECT_EQ(r.text, reference_output(input));
+    }
+}
+
+TEST(Reading, TokensLongerThanABlock)
+{
+    std::string zeros(300000, '0');
+    std::string gap(300000, ' ');
+    EXPECT_EQ(run("2 0\n" + zeros + "16" + gap + "-" + zeros + "\n").text, "5\n0 0 \n");
+    EXPECT_EQ(run("1 0\n1" + zeros + "\n").text, "2: \"100000000000000000000000...\" does not fit a signed 64-bit integer");
+}
+
+TEST(Reading, FullCapacity)
+{
+    std::string input = "100010 1\n";
+    for (int i = 0; i < 100010; ++i)
+        input += "3\n";
+    std::string expected = "100010\n";
+    for (int i = 0; i < 100010; ++i)
+        expected += "1 ";
+    EXPECT_EQ(run(input).text, expected + "\n");
+}
+
+// A stream of junk without end after the last value: the case must finish without it.
+class EndlessJunk : public std::streambuf {
+public:
+    explicit EndlessJunk(std::string head) : head_(std::move(head))
+    {
+        std::fill(std::begin(junk_), std::end(junk_), 'j');
+        setg(head_.data(), head_.data(), head_.data() + head_.size());
+    }
+    long long served() const { return served_; }
+
+protected:
+    int_type underflow() override
+    {
+        served_ += static_cast<long long>(sizeof junk_);
+        setg(junk_, junk_, junk_ + sizeof junk_);
+        return 'j';
+    }
+
+private:
+    std::string head_;
+    char junk_[4096];
+    long long served_ = 0;
+};
+
+TEST(Reading, StopsAfterTheLastValue)
+{
+    EndlessJunk input("3 0\n8 8 8 ");
+    EXPECT_EQ(run(input).text, "12\n0 0 0 \n");
+    EXPECT_LT(input.served(), 1 << 20);
+}
+
+} // namespace
