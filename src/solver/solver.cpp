@@ -1,5 +1,6 @@
 #include "solver.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdio>
@@ -13,14 +14,17 @@ std::int64_t n;
 std::int64_t m;
 std::int64_t a[capacity];
 
-// Input and output go through the standard streams' buffers in blocks of this size.
-constexpr std::streamsize block = 1 << 16;
+// Input and output go through the standard streams' buffers in blocks of this size: large
+// enough that the calls cost little, small enough to stay well within the memory budget.
+constexpr std::streamsize block = 1 << 18;
 
 // ---- Reading ---------------------------------------------------------------------------------
 
-// One spare byte holds a NUL after the data, so the scanning loops stop at the block's end
-// without a bounds check; `p == end` tells that stop apart from a NUL in the file.
-char in_buf[block + 1];
+// Spare bytes hold NULs after the data, so the scanning loops stop at the block's end without
+// a bounds check (`p == end` tells that stop apart from a NUL in the file), and eight bytes can
+// be loaded at once anywhere in the data.
+constexpr int pad = 8;
+char in_buf[block + pad];
 char* p;
 char* end;
 std::streambuf* src;
@@ -63,7 +67,7 @@ bool refill()
     }
     p = in_buf;
     end = in_buf + got;
-    *end = '\0';
+    std::memset(end, 0, pad);
     return got > 0;
 }
 
@@ -72,6 +76,32 @@ long eof_line()
 {
     char before = p > in_buf ? p[-1] : last_byte;
     return before == '\n' && line > 1 ? line - 1 : line;
+}
+
+// Eight digits at a time: the digit loop's chain of multiplications by 10 is most of the time
+// spent reading. The eight bytes at `s` are taken as one little-endian word.
+std::uint64_t load8(const char* s)
+{
+    std::uint64_t x;
+    std::memcpy(&x, s, sizeof x);
+    return x;
+}
+
+static_assert(std::endian::native == std::endian::little, "the eight-digit reading assumes little-endian words");
+
+bool eight_digits(std::uint64_t x)
+{
+    constexpr std::uint64_t high = 0xf0f0f0f0f0f0f0f0;
+    constexpr std::uint64_t zeros = 0x3030303030303030;
+    return (x & high) == zeros && ((x + 0x0606060606060606) & high) == zeros;
+}
+
+std::uint64_t value_of_eight(std::uint64_t x)
+{
+    x -= 0x3030303030303030;
+    x = x * 10 + (x >> 8); // each even byte: two digits
+    constexpr std::uint64_t pairs = 0x000000ff000000ff;
+    return ((x & pairs) * (100 + (1000000ULL << 32)) + ((x >> 16) & pairs) * (1 + (10000ULL << 32))) >> 32;
 }
 
 enum class got { number, eof, junk, too_big };
@@ -94,14 +124,19 @@ got read_number(std::int64_t& out)
     if (*p == '-' || *p == '+')
         ++p;
     std::uint64_t v = 0;
-    int significant = 0; // digits from the first non-zero one; 20 or more cannot fit
+    long significant = 0; // digits from the first non-zero one; 20 or more cannot fit
     bool any = false;
-    for (;;) {
+    for (;;) { // once per block the number spans
         const char* digits = p;
-        while (is_digit(*p)) {
+        if (significant == 0)
+            while (*p == '0')
+                ++p;
+        const char* first = p;
+        for (std::uint64_t x; eight_digits(x = load8(p)); p += 8)
+            v = v * 100000000 + value_of_eight(x);
+        while (is_digit(*p))
             v = v * 10 + static_cast<unsigned>(*p++ - '0');
-            significant += v != 0;
-        }
+        significant += p - first;
         any = any || p != digits;
         if (p != end || !refill())
             break;
@@ -146,7 +181,7 @@ void start_reading(std::streambuf* from)
     src = from;
     at_eof = false;
     p = end = in_buf;
-    *end = '\0';
+    std::memset(end, 0, pad);
     line = 1;
     last_byte = '\0';
     token_start = nullptr;
@@ -180,6 +215,54 @@ int halvings(std::int64_t v, std::int64_t lim)
 
 char out_buf[block];
 constexpr int widest = 20; // "-9223372036854775808"
+
+// Numbers are written in groups of eight digits that do not wait on each other: the single
+// chain of divisions by 100 in std::to_chars is most of the time spent writing long values.
+constexpr auto digit_pairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        t[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
+char* put_pair(char* q, std::uint32_t v) // v < 100
+{
+    std::memcpy(q, &digit_pairs[2 * v], 2);
+    return q + 2;
+}
+
+char* put_eight(char* q, std::uint32_t v) // v < 10^8, zero-padded
+{
+    std::uint32_t high = v / 10000;
+    std::uint32_t low = v % 10000;
+    q = put_pair(q, high / 100);
+    q = put_pair(q, high % 100);
+    q = put_pair(q, low / 100);
+    return put_pair(q, low % 100);
+}
+
+// Writes `value` as std::to_chars does: decimal, a "-" for a negative value, no padding.
+char* put_number(char* q, std::int64_t value)
+{
+    constexpr std::uint64_t e8 = 100000000;
+    std::uint64_t v = static_cast<std::uint64_t>(value);
+    if (value < 0) {
+        *q++ = '-';
+        v = 0 - v;
+    }
+    if (v < e8)
+        return std::to_chars(q, q + 8, static_cast<std::uint32_t>(v)).ptr;
+    std::uint64_t top = v / e8;
+    if (top < e8) {
+        q = std::to_chars(q, q + 8, static_cast<std::uint32_t>(top)).ptr;
+    } else {
+        q = std::to_chars(q, q + 4, static_cast<std::uint32_t>(top / e8)).ptr;
+        q = put_eight(q, static_cast<std::uint32_t>(top % e8));
+    }
+    return put_eight(q, static_cast<std::uint32_t>(v % e8));
+}
 
 // Hands [out_buf, q) to std::cout's buffer; a short write marks the stream bad.
 void drain(char* q)
@@ -245,7 +328,7 @@ bool write_case(std::int64_t ans)
             if (!std::cout)
                 return false;
         }
-        q = std::to_chars(q, q + widest, a[i]).ptr;
+        q = put_number(q, a[i]);
         *q++ = ' ';
     }
     *q++ = '\n';

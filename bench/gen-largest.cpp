@@ -1,0 +1,32 @@
+// Writes the largest data set the problem allows into DIR: 30 cases of 100010 values, each
+// below 2^63 (almost all of 19 digits), about 57 MB in all. Deterministic.
+//   gen-largest DIR
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    std::uint64_t state = 57;
+    auto next = [&state] { // splitmix64
+        std::uint64_t z = (state += 0x9e3779b97f4a7c15);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
+        return z ^ (z >> 31);
+    };
+    for (int c = 1; c <= 30; ++c) {
+        std::string name = std::string(argv[1]) + "/." + std::to_string(c) + ".in";
+        std::FILE* f = std::fopen(name.c_str(), "w");
+        if (!f)
+            return 1;
+        std::fprintf(f, "100010 %llu\n", static_cast<unsigned long long>(next() >> (1 + next() % 63)));
+        for (int i = 0; i < 100010; ++i)
+            std::fprintf(f, "%llu%c", static_cast<unsigned long long>(next() >> 1), i % 10 == 9 ? '\n' : ' ');
+        std::fputc('\n', f);
+        if (std::fclose(f) != 0)
+            return 1;
+    }
+    return 0;
+}

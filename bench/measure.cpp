@@ -1,0 +1,80 @@
+// Runs each command ROUNDS times, interleaved (one of each per round), and prints the median
+// wall time and the largest peak resident set of each, then each one's time against the first.
+//   measure ROUNDS 'NAME=COMMAND ARGS' ...
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct program {
+    std::string name;
+    std::vector<std::string> argv;
+    std::vector<double> seconds;
+    long max_rss_kib = 0;
+};
+
+bool run(program& p)
+{
+    std::vector<char*> argv;
+    for (auto& a : p.argv)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    p.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    p.max_rss_kib = std::max(p.max_rss_kib, usage.ru_maxrss);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return 2;
+    int rounds = std::atoi(argv[1]);
+    std::vector<program> programs;
+    for (int i = 2; i < argc; ++i) {
+        std::string spec = argv[i];
+        program p;
+        p.name = spec.substr(0, spec.find('='));
+        std::istringstream words(spec.substr(spec.find('=') + 1));
+        for (std::string w; words >> w;)
+            p.argv.push_back(w);
+        programs.push_back(p);
+    }
+    for (int r = 0; r < rounds; ++r)
+        for (auto& p : programs)
+            if (!run(p)) {
+                std::fprintf(stderr, "measure: %s failed\n", p.name.c_str());
+                return 1;
+            }
+    double base = median(programs[0].seconds);
+    std::printf("%-10s %12s %10s %12s\n", "program", "median (ms)", ("vs " + programs[0].name).c_str(), "peak RSS");
+    for (auto& p : programs)
+        std::printf("%-10s %12.1f %9.2fx %9ld KiB\n", p.name.c_str(), median(p.seconds) * 1000,
+                    median(p.seconds) / base, p.max_rss_kib);
+    return 0;
+}
