@@ -10,36 +10,14 @@
 #include <sstream>
 #include <string>
 
-#include "solver/solver.h"
-#include "reference.h"
+#include "harness.h"
 
 namespace {
-
-struct outcome {
-    bool ok;
-    std::string text; // the output file, or "LINE: message" for a rejected case
-};
-
-outcome run(std::streambuf& input)
-{
-    std::stringbuf output;
-    std::streambuf* old_in = std::cin.rdbuf(&input);
-    std::streambuf* old_out = std::cout.rdbuf(&output);
-    solved s = solve_case();
-    bool ok = s.error.text[0] == '\0';
-    bool written = ok && write_case(s.ans);
-    std::cin.rdbuf(old_in);
-    std::cout.rdbuf(old_out);
-    if (!ok)
-        return {false, std::to_string(s.error.line) + ": " + s.error.text};
-    EXPECT_TRUE(written);
-    return {true, output.str()};
-}
 
 outcome run(const std::string& input)
 {
     std::stringbuf in(input);
-    return run(in);
+    return solve(in);
 }
 
 struct example {
@@ -50,6 +28,16 @@ struct example {
 
 void PrintTo(const example& e, std::ostream* os) { *os << e.name; }
 
+// The same case read in pieces of every small size: each number, run of white space and bad
+// token then crosses block boundaries at every offset, and the outcome must not change.
+void expect_same_in_pieces(const example& e)
+{
+    for (std::streamsize piece : {1, 2, 3, 5, 7, 8, 9, 16, 17}) {
+        pieces in(e.input, piece);
+        EXPECT_EQ(solve(in).text, e.output) << "in pieces of " << piece;
+    }
+}
+
 class Solves : public testing::TestWithParam<example> {};
 
 TEST_P(Solves, WritesTotalAndValues)
@@ -57,6 +45,7 @@ TEST_P(Solves, WritesTotalAndValues)
     outcome r = run(GetParam().input);
     EXPECT_TRUE(r.ok) << r.text;
     EXPECT_EQ(r.text, GetParam().output);
+    expect_same_in_pieces(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,6 +74,7 @@ TEST_P(Rejects, SaysWhereAndWhy)
     outcome r = run(GetParam().input);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.text, GetParam().output);
+    expect_same_in_pieces(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -203,7 +193,7 @@ private:
 TEST(Reading, StopsAfterTheLastValue)
 {
     EndlessJunk input("3 0\n8 8 8 ");
-    EXPECT_EQ(run(input).text, "12\n0 0 0 \n");
+    EXPECT_EQ(solve(input).text, "12\n0 0 0 \n");
     EXPECT_LT(input.served(), 1 << 20);
 }
 
