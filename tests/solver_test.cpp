@@ -28,10 +28,13 @@ struct example {
 
 void PrintTo(const example& e, std::ostream* os) { *os << e.name; }
 
-// The same case read in pieces of every small size: each number, run of white space and bad
-// token then crosses block boundaries at every offset, and the outcome must not change.
-void expect_same_in_pieces(const example& e)
+// The case read whole, then in pieces of every small size: each number, run of white space and
+// bad token then crosses block boundaries at every offset, and the outcome must not change.
+void expect_outcome(const example& e, bool ok)
 {
+    outcome r = run(e.input);
+    EXPECT_EQ(r.ok, ok);
+    EXPECT_EQ(r.text, e.output);
     for (std::streamsize piece : {1, 2, 3, 5, 7, 8, 9, 16, 17}) {
         pieces in(e.input, piece);
         EXPECT_EQ(solve(in).text, e.output) << "in pieces of " << piece;
@@ -39,14 +42,10 @@ void expect_same_in_pieces(const example& e)
 }
 
 class Solves : public testing::TestWithParam<example> {};
+class Rejects : public testing::TestWithParam<example> {};
 
-TEST_P(Solves, WritesTotalAndValues)
-{
-    outcome r = run(GetParam().input);
-    EXPECT_TRUE(r.ok) << r.text;
-    EXPECT_EQ(r.text, GetParam().output);
-    expect_same_in_pieces(GetParam());
-}
+TEST_P(Solves, WritesTotalAndValues) { expect_outcome(GetParam(), true); }
+TEST_P(Rejects, SaysWhereAndWhy) { expect_outcome(GetParam(), false); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Solves,
@@ -66,16 +65,6 @@ INSTANTIATE_TEST_SUITE_P(
         example{"LongestNumbers", "2 0\n-9223372036854775808 +00009223372036854775807\n", "63\n-9223372036854775808 0 \n"},
         example{"AfterLastValueIgnored", "2 100\n1 2 3 junk 99999999999999999999999 -\n", "0\n1 2 \n"}),
     [](const auto& info) { return info.param.name; });
-
-class Rejects : public testing::TestWithParam<example> {};
-
-TEST_P(Rejects, SaysWhereAndWhy)
-{
-    outcome r = run(GetParam().input);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.text, GetParam().output);
-    expect_same_in_pieces(GetParam());
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Rejects,
