@@ -8,7 +8,7 @@
 #   bench/run.sh [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-rounds=${1:-11}
+rounds=${1:-15}
 dir=/tmp/casegen-bench # the bench preset bakes this into casegen
 bin=build/bench
 
@@ -25,6 +25,7 @@ for c in $(seq 1 30); do
   cmp -s "$dir/.$c.out" "$dir-expected/.$c.out" || { echo "bench: case $c differs from the stream program" >&2; exit 1; }
 done
 rm -rf "$dir-expected"
+sync # so that writing back the new files does not land in the measured runs
 
 echo "$(cat "$dir"/.*.in | wc -c | awk '{ printf "%.1f", $1 / 1e6 }') MB of input; $rounds interleaved rounds; $(nproc) cores; $(date -u +%F)"
 table=$("$bin/bench/measure" "$rounds" "copy=$bin/bench/copy $dir" "stream=$bin/bench/stream $dir" "casegen=$bin/casegen")
