@@ -42,7 +42,7 @@ void report(const char* file, long line, const char* message)
 void report_errno(const char* file, const char* action)
 {
     char message[160];
-    std::snprintf(message, sizeof message, "%s: %s", action, std::strerror(errno));
+    std::snprintf(message, sizeof message, "%s: %s", action, std::strerror(errno != 0 ? errno : EIO));
     report(file, 0, message);
 }
 
