@@ -57,10 +57,10 @@ int main(int argc, char** argv)
     int rounds = std::atoi(argv[1]);
     std::vector<program> programs;
     for (int i = 2; i < argc; ++i) {
-        std::string spec = argv[i];
+        std::string arg = argv[i];
         program p;
-        p.name = spec.substr(0, spec.find('='));
-        std::istringstream words(spec.substr(spec.find('=') + 1));
+        p.name = arg.substr(0, arg.find('='));
+        std::istringstream words(arg.substr(arg.find('=') + 1));
         for (std::string w; words >> w;)
             p.argv.push_back(w);
         programs.push_back(p);
