@@ -257,6 +257,8 @@ std::optional<std::string> missing_for_windows()
 {
     if (!fs::exists("/proc/sys/fs/binfmt_misc/qemu-i386"))
         return "qemu's i386 emulation is not registered with binfmt_misc";
+    if (std::system("command -v wine >/dev/null") != 0)
+        return "wine is not installed";
     if (command.size() < 2 || !fs::exists(command[1]))
         return "the 32-bit casegen.exe was not built (no i686-w64-mingw32-g++ when CMake was configured)";
     return std::nullopt;
