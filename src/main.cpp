@@ -56,6 +56,9 @@ bool run_case(int c)
         report_errno(in, "cannot open");
         return false;
     }
+    // The solver moves data in blocks of its own; a stdio buffer would be a second copy, and
+    // one allocated anew for every reopened file.
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::cin.clear();
     solved s = solve_case();
     if (s.error.text[0] != '\0') {
@@ -70,6 +73,7 @@ bool run_case(int c)
         report_errno(out, "cannot open");
         return false;
     }
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::cout.clear();
     errno = 0;
     if (!write_case(s.ans)) {
