@@ -315,7 +315,7 @@ solved solve_case()
 
 bool write_case(std::int64_t ans)
 {
-    char* q = std::to_chars(out_buf, out_buf + widest, ans).ptr;
+    char* q = put_number(out_buf, ans);
     *q++ = '\n';
     drain(q);
     if (!std::cout.flush())
