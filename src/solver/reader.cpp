@@ -1,0 +1,153 @@
+// The number reader's slow side: refilling the block, the general path of the grammar (signs,
+// long runs of zeros, numbers across blocks) and the messages for every fault.
+#include "reader.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/text.h"
+
+namespace {
+
+bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+void keep_token_part(reader& r, const char* from, const char* to)
+{
+    while (from < to && r.token_kept < token_shown)
+        r.token_head[r.token_kept++] = *from++;
+}
+
+// Loads the next block; false at the end of the file (or on a read error).
+bool refill(reader& r)
+{
+    if (r.at_eof)
+        return false;
+    if (r.end > r.buf)
+        r.last_byte = r.end[-1];
+    if (r.token_start) {
+        keep_token_part(r, r.token_start, r.end);
+        r.token_before += r.end - r.token_start;
+        r.token_start = r.buf;
+    }
+    std::streamsize got = r.src->sgetn(r.buf, read_block);
+    if (got <= 0) {
+        r.at_eof = true;
+        got = 0;
+    }
+    if constexpr (ctrl_z_ends_text) {
+        if (void* z = std::memchr(r.buf, '\x1a', static_cast<std::size_t>(got))) {
+            got = static_cast<char*>(z) - r.buf;
+            r.at_eof = true;
+        }
+    }
+    r.p = r.buf;
+    r.end = r.buf + got;
+    std::memset(r.end, 0, read_pad);
+    return got > 0;
+}
+
+// The general path: a sign, any number of leading zeros, a number across blocks, every fault.
+got read_general(reader& r, std::int64_t& out)
+{
+    r.token_start = r.p;
+    r.token_kept = r.token_before = 0;
+    bool negative = *r.p == '-';
+    if (*r.p == '-' || *r.p == '+')
+        ++r.p;
+    std::uint64_t v = 0;
+    long significant = 0; // digits from the first non-zero one; 20 or more cannot fit
+    bool any = false;
+    for (;;) { // once per block the number spans
+        const char* digits = r.p;
+        if (significant == 0)
+            while (*r.p == '0')
+                r.line += *r.p++ == '\n';
+        const char* first = r.p;
+        for (std::uint64_t d; non_digits(d = load_digits(r.p)) == 0; r.p += 8)
+            v = v * 100000000 + value_of_eight(d);
+        while (is_digit(*r.p))
+            v = v * 10 + static_cast<unsigned>(*r.p++ - '0');
+        significant += r.p - first;
+        any = any || r.p != digits;
+        if (r.p != r.end || !refill(r))
+            break;
+    }
+    if (!any || (r.p != r.end && !is_space(*r.p)))
+        return got::junk;
+    const std::uint64_t limit = std::uint64_t{1} << 63; // |INT64_MIN|
+    if (significant > 19 || v > limit - !negative)
+        return got::too_big;
+    out = negative ? static_cast<std::int64_t>(0 - v) : static_cast<std::int64_t>(v);
+    return got::number;
+}
+
+long token_length(const reader& r) { return r.token_before + (r.p - r.token_start); }
+
+// Quotes the offending token, as far as `token_shown` bytes, with unprintable bytes escaped.
+void describe_token(reader& r, fault& f, const char* what)
+{
+    for (;;) { // find the token's end, or enough of it
+        while (r.p != r.end && !is_space(*r.p) && token_length(r) <= token_shown)
+            r.line += *r.p++ == '\n';
+        if (r.p != r.end || token_length(r) > token_shown || !refill(r))
+            break;
+    }
+    bool cut = token_length(r) > token_shown;
+    keep_token_part(r, r.token_start, r.p);
+    char shown[4 * token_shown + 1];
+    std::size_t len = 0;
+    for (long i = 0; i < r.token_kept; ++i) {
+        auto c = static_cast<unsigned char>(r.token_head[i]);
+        if (c > ' ' && c < 0x7f && c != '"' && c != '\\')
+            shown[len++] = static_cast<char>(c);
+        else
+            len += static_cast<std::size_t>(std::snprintf(shown + len, sizeof shown - len, "\\x%02x", c));
+    }
+    shown[len] = '\0';
+    std::snprintf(f.text, sizeof f.text, "\"%s%s\" %s", shown, cut ? "..." : "", what);
+}
+
+} // namespace
+
+void start_reading(reader& r, std::streambuf* src)
+{
+    r.src = src;
+    r.at_eof = false;
+    r.p = r.end = r.buf;
+    std::memset(r.end, 0, read_pad);
+    r.line = 1;
+    r.last_byte = '\0';
+    r.token_start = nullptr;
+}
+
+long line_before(const reader& r)
+{
+    char before = r.p > r.buf ? r.p[-1] : r.last_byte;
+    return r.line - (before == '\n');
+}
+
+got read_rest(reader& r, std::int64_t& out)
+{
+    for (;;) {
+        while (is_space(*r.p))
+            r.line += *r.p++ == '\n';
+        if (r.p != r.end)
+            break;
+        if (!refill(r))
+            return got::eof;
+    }
+    if (read_plain(r, out))
+        return got::number;
+    return read_general(r, out);
+}
+
+void reject(reader& r, got why, const char* missing, fault& f)
+{
+    if (why == got::eof) {
+        f.line = line_before(r);
+        std::snprintf(f.text, sizeof f.text, "the file ends %s", missing);
+    } else {
+        f.line = r.line;
+        describe_token(r, f, why == got::junk ? "is not a number" : "does not fit a signed 64-bit integer");
+    }
+}
