@@ -1,12 +1,3 @@
 # Cross-builds the 32-bit Windows console program with Debian's mingw-w64.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# The compiler's own runtime goes into the exe, so it needs only Windows' system DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(mingw_arch i686)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

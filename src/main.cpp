@@ -1,83 +1,97 @@
 // casegen: writes the expected output of every test case of the problem, case by case.
 // For cases 1 to 30 it reads DATA_DIR/.c.in and writes DATA_DIR/.c.out; a case whose input is
 // wrong is reported on standard error and leaves its output file alone.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 
 #include "data_dir.h"
+#include "platform/files.h"
 #include "solver/solver.h"
 
 namespace {
 
-constexpr char data_dir[] = CASEGEN_DATA_DIR;
-constexpr int cases = 30;
-constexpr std::size_t name_size = 100;
 #ifdef _WIN32
-constexpr char separator = '\\';
+constexpr path_char data_dir[] = CASEGEN_DATA_DIR_WIDE;
 #else
-constexpr char separator = '/';
+constexpr path_char data_dir[] = CASEGEN_DATA_DIR;
 #endif
+constexpr char data_dir_shown[] = CASEGEN_DATA_DIR; // UTF-8, for messages
+constexpr int cases = 30;
+constexpr std::size_t name_size = 100; // in the platform's units: UTF-16 on Windows, bytes elsewhere
 
 constexpr std::size_t digits(int v) { return v < 10 ? 1 : 1 + digits(v / 10); }
-static_assert(sizeof data_dir - 1 + 1 + digits(cases) + sizeof ".out" < name_size,
+static_assert(std::size(data_dir) - 1 + 1 + digits(cases) + sizeof ".out" < name_size,
               "DATA_DIR is too long: the name of the last case's output file must fit in 99 characters");
 
+struct file_name {
+    path_char name[name_size]; // as the file is opened
+    char shown[4 * name_size]; // as messages show it
+};
+
 // The directory, the separator, then the case's own name made from `pattern`.
-void name_file(char (&name)[name_size], const char* pattern, int c)
+void name_file(file_name& f, const char* pattern, int c)
 {
-    int len = std::snprintf(name, name_size, "%s%c", data_dir, separator);
-    std::snprintf(name + len, name_size - static_cast<std::size_t>(len), pattern, c);
+    char own[16];
+    std::snprintf(own, sizeof own, pattern, c);
+    std::snprintf(f.shown, sizeof f.shown, "%s%c%s", data_dir_shown, static_cast<char>(separator), own);
+    std::size_t len = std::size(data_dir) - 1;
+    std::copy_n(data_dir, len, f.name);
+    f.name[len++] = separator;
+    for (const char* s = own; *s != '\0'; ++s)
+        f.name[len++] = static_cast<path_char>(*s);
+    f.name[len] = 0;
 }
 
-void report(const char* file, long line, const char* message)
+void report(const file_name& f, long line, const char* message)
 {
+    char text[sizeof f.shown + 200];
     if (line > 0)
-        std::fprintf(stderr, "casegen: %s:%ld: %s\n", file, line, message);
+        std::snprintf(text, sizeof text, "casegen: %s:%ld: %s", f.shown, line, message);
     else
-        std::fprintf(stderr, "casegen: %s: %s\n", file, message);
+        std::snprintf(text, sizeof text, "casegen: %s: %s", f.shown, message);
+    print_error(text);
 }
 
-void report_errno(const char* file, const char* action)
+void report_errno(const file_name& f, const char* action, int error)
 {
     char message[160];
-    std::snprintf(message, sizeof message, "%s: %s", action, std::strerror(errno != 0 ? errno : EIO));
-    report(file, 0, message);
+    std::snprintf(message, sizeof message, "%s: %s", action, std::strerror(error != 0 ? error : EIO));
+    report(f, 0, message);
 }
 
 // Runs case `c`; false when it was rejected or its output could not be written.
 bool run_case(int c)
 {
-    char in[name_size];
-    char out[name_size];
+    file_name in;
+    file_name out;
     name_file(in, ".%d.in", c);
-    if (!std::freopen(in, "r", stdin)) {
-        report_errno(in, "cannot open");
+    if (!open_input(in.name)) {
+        report_errno(in, "cannot open", errno);
         return false;
     }
-    // The solver moves data in blocks of its own; a stdio buffer would be a second copy, and
-    // one allocated anew for every reopened file.
-    std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::cin.clear();
     solved s = solve_case();
     if (s.error.text[0] != '\0') {
         if (std::ferror(stdin))
-            report_errno(in, "cannot read");
+            report_errno(in, "cannot read", errno);
         else
             report(in, s.error.line, s.error.text);
         return false;
     }
     name_file(out, ".%d.out", c);
-    if (!std::freopen(out, "w", stdout)) {
-        report_errno(out, "cannot open");
+    if (!open_output(out.name)) {
+        report_errno(out, "cannot open", errno);
         return false;
     }
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::cout.clear();
     errno = 0;
     if (!write_case(s.ans)) {
-        report_errno(out, "cannot write");
+        report_errno(out, "cannot write", errno);
+        discard_output(out.name);
         return false;
     }
     return true;
@@ -87,6 +101,7 @@ bool run_case(int c)
 
 int main()
 {
+    prepare_streams();
     bool all = true;
     for (int c = 1; c <= cases; ++c)
         all = run_case(c) && all;

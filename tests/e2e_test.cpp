@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "number_values.h"
 
 extern char** environ;
 
@@ -78,21 +81,34 @@ std::string text(const std::string& s)
 std::string in(int c) { return "." + std::to_string(c) + ".in"; }
 std::string out(int c) { return "." + std::to_string(c) + ".out"; }
 
-// Runs the program with `args` after it, its standard streams captured beside the data directory.
-result run(const std::vector<std::string>& args = {})
+struct how {
+    std::vector<std::string> args;    // after the program's command
+    std::vector<std::string> wrapper; // before it
+    bool closed_streams = false;      // started with standard input and output closed
+};
+
+// Runs the program, its standard streams captured beside the data directory.
+result run(const how& h = {})
 {
     fs::path capture = dir.string() + "-capture";
     fs::create_directories(capture);
-    std::vector<std::string> words = command;
-    words.insert(words.end(), args.begin(), args.end());
+    std::vector<std::string> words = h.wrapper;
+    words.insert(words.end(), command.begin(), command.end());
+    words.insert(words.end(), h.args.begin(), h.args.end());
     std::vector<char*> argv;
     for (auto& w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
+    fs::remove(capture / "out");
     posix_spawn_file_actions_t io;
     posix_spawn_file_actions_init(&io);
-    posix_spawn_file_actions_addopen(&io, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&io, 1, (capture / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (h.closed_streams) {
+        posix_spawn_file_actions_addclose(&io, 0);
+        posix_spawn_file_actions_addclose(&io, 1);
+    } else {
+        posix_spawn_file_actions_addopen(&io, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&io, 1, (capture / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_addopen(&io, 2, (capture / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     int status = -1;
@@ -108,6 +124,22 @@ struct good_case {
     std::string output;
 };
 
+// Every digit length, both signs and the extremes, written back as read (the largest limit):
+// the number writer's arithmetic as the program under test computes it.
+good_case number_case()
+{
+    std::vector<std::int64_t> values = number_values();
+    good_case g{std::to_string(values.size()) + " 9223372036854775807\n", "0\n"};
+    for (std::int64_t v : values) {
+        char digits[24];
+        std::string text(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+        g.input += text + '\n';
+        g.output += text + ' ';
+    }
+    g.output += '\n';
+    return g;
+}
+
 good_case good(int c)
 {
     static const good_case special[] = {
@@ -117,6 +149,7 @@ good_case good(int c)
         {"2 3\r\n16\r\n7\r\n", "4\n2 3 \n"},
         {"1 0\n9223372036854775807\n", "63\n0 \n"},
         {"3 100\n\n1\n\n2 3 4 junk\n", "0\n1 2 3 \n"},
+        number_case(),
     };
     if (c <= static_cast<int>(std::size(special)))
         return special[c - 1];
@@ -152,7 +185,9 @@ TEST(Run, WritesEveryCaseAndNothingElse)
     // Existing outputs are overwritten, and arguments make no difference.
     for (int c = 1; c <= 30; ++c)
         put(out(c), "stale output that is longer than any of the new ones\n");
-    r = run({"--help", "-o", "7", "/tmp"});
+    how with_args;
+    with_args.args = {"--help", "-o", "7", "/tmp"};
+    r = run(with_args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out + r.err, "");
     for (int c = 1; c <= 30; ++c)
@@ -203,6 +238,48 @@ TEST(Run, RejectedCasesLeaveTheirOutputsAlone)
     }
 }
 
+// Input as the platform's text mode reads it: CR LF is one line end and a lone CR is white space
+// everywhere; on Windows a Ctrl-Z byte ends the file, elsewhere it is an ordinary byte.
+TEST(Run, TextModeInput)
+{
+    struct text_case {
+        std::string input;
+        std::string linux_result; // the output, or what the error line says after the file's name
+        std::string windows_result;
+    };
+    const text_case table[] = {
+        {"2 1\r4\r5\r", "4\n1 1 \n", "4\n1 1 \n"},
+        {"2 3\r\n16\r\n7\r\n", "4\n2 3 \n", "4\n2 3 \n"},
+        {"1 0\n8\n\x1a" "7 junk", "4\n0 \n", "4\n0 \n"},
+        {"1 0\r\n8\x1a", ":2: \"8\\x1a\" is not a number", "4\n0 \n"},
+        {"3 0\n1 2\x1a" "3\n", ":2: \"2\\x1a3\" is not a number", ":2: the file ends after 2 of 3 values"},
+        {"\x1a" "3 0\n1 2 3\n", ":1: \"\\x1a3\" is not a number", ":1: the file ends before the count n"},
+    };
+    reset();
+    lay_out_good_cases();
+    std::string expected_err;
+    for (int c = 1; c <= static_cast<int>(std::size(table)); ++c) {
+        put(in(c), table[c - 1].input);
+        const std::string& want = windows ? table[c - 1].windows_result : table[c - 1].linux_result;
+        if (want.starts_with(":"))
+            expected_err += "casegen: " + shown + in(c) + want + "\n";
+    }
+
+    result r = run();
+    EXPECT_EQ(r.err, text(expected_err));
+    for (int c = 1; c <= 30; ++c) {
+        if (c > static_cast<int>(std::size(table))) {
+            expect_good_output(c);
+            continue;
+        }
+        const std::string& want = windows ? table[c - 1].windows_result : table[c - 1].linux_result;
+        if (want.starts_with(":"))
+            EXPECT_FALSE(fs::exists(dir / out(c))) << out(c);
+        else
+            EXPECT_EQ(get(dir / out(c)), text(want)) << out(c);
+    }
+}
+
 // Each error line names the file and the operation; where `start` stops before the reason, the
 // system's own words follow.
 void expect_errors(const std::string& err, const std::vector<std::string>& starts)
@@ -236,6 +313,50 @@ TEST(Run, FileSystemFaultsAreReportedAndTheRestGoesOn)
     expect_errors(r.err, {"casegen: " + shown + in(2) + unreadable, "casegen: " + shown + out(3) + ": cannot open: ",
                           "casegen: " + shown + out(4) + ": cannot write: "});
     for (int c = 5; c <= 30; ++c)
+        expect_good_output(c);
+}
+
+// A write that fails part-way, here at a file-size limit, must not leave a truncated output
+// that looks like a real one.
+TEST(Run, OutputCutShortIsRemoved)
+{
+    reset();
+    lay_out_good_cases();
+    std::string big = "30000 9223372036854775807\n";
+    for (int i = 0; i < 30000; ++i)
+        big += "1000000000000000000\n"; // 600 kB of output
+    put(in(5), big);
+    put(out(5), "from an earlier run\n");
+
+    how limited;
+    limited.wrapper = {"bash", "-c", "trap '' XFSZ; ulimit -f 64; exec \"$@\"", "limited"};
+    result r = run(limited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    expect_errors(r.err, {"casegen: " + shown + out(5) + ": cannot write: "});
+    EXPECT_FALSE(fs::exists(dir / out(5)));
+    for (int c = 1; c <= 30; ++c)
+        if (c != 5)
+            expect_good_output(c);
+}
+
+// Started with standard input and output closed, casegen still gives the reason a file cannot
+// be opened, not that of the closed stream.
+TEST(Run, ClosedStandardStreamsKeepTheReason)
+{
+    reset();
+    lay_out_good_cases();
+    fs::remove(dir / in(1));
+    fs::create_directory(dir / out(2));
+
+    how closed;
+    closed.closed_streams = true;
+    result r = run(closed);
+    EXPECT_EQ(r.status, 1);
+    std::string directory = windows ? "Permission denied" : "Is a directory";
+    EXPECT_EQ(r.err, text("casegen: " + shown + in(1) + ": cannot open: No such file or directory\n" + "casegen: " +
+                          shown + out(2) + ": cannot open: " + directory + "\n"));
+    for (int c = 3; c <= 30; ++c)
         expect_good_output(c);
 }
 

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <iostream>
 #include <limits>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "harness.h"
+#include "number_values.h"
 
 namespace {
 
@@ -134,6 +137,22 @@ TEST(Reading, AgreesWithStreamExtractionAcrossBlocks)
         ASSERT_TRUE(r.ok) << r.text;
         EXPECT_EQ(r.text, reference_output(input));
     }
+}
+
+// With the largest limit every value is written back as read: the writer's digits against
+// std::to_chars for every length, both signs and the extremes.
+TEST(Writing, SpellsNumbersAsToChars)
+{
+    std::vector<std::int64_t> values = number_values();
+    std::string input = std::to_string(values.size()) + " 9223372036854775807\n";
+    std::string expected = "0\n";
+    for (std::int64_t v : values) {
+        char digits[24];
+        std::string text(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+        input += text + '\n';
+        expected += text + ' ';
+    }
+    EXPECT_EQ(run(input).text, expected + '\n');
 }
 
 TEST(Reading, TokensLongerThanABlock)
