@@ -1,4 +1,5 @@
-// Baseline: copies each case's input file to its output file, the I/O that casegen cannot avoid.
+// Baseline: copies each case's input file to its output file byte for byte, the I/O that
+// casegen cannot avoid.
 //   copy DIR
 #include <cstdio>
 
@@ -12,8 +13,8 @@ int main(int argc, char** argv)
         char out[4096];
         std::snprintf(in, sizeof in, "%s/.%d.in", argv[1], c);
         std::snprintf(out, sizeof out, "%s/.%d.out", argv[1], c);
-        std::FILE* from = std::fopen(in, "r");
-        std::FILE* to = std::fopen(out, "w");
+        std::FILE* from = std::fopen(in, "rb");
+        std::FILE* to = std::fopen(out, "wb");
         if (!from || !to)
             return 1;
         for (std::size_t got; (got = std::fread(buf, 1, sizeof buf, from)) > 0;)

@@ -1,40 +1,76 @@
 #!/usr/bin/env bash
 # Measures casegen on the largest data the problem allows (30 cases of 100010 values of up to
 # 19 digits, about 57 MB) against two baselines: a program that only copies each input file to
-# its output file, and the straightforward formatted-stream program. Builds everything in
-# build/bench, checks that casegen's outputs match the stream program's byte for byte, then runs
-# the three interleaved and prints medians, ratios and casegen's peak memory. A report: it never
-# fails on the figures.
-#   bench/run.sh [ROUNDS]
+# its output file byte for byte, and the straightforward formatted-stream program. Checks that
+# casegen's outputs match the stream program's byte for byte, then runs the three interleaved
+# and prints medians, ratios and peak memory. A report: it never fails on the figures.
+#   bench/run.sh [linux|win64|win32] [ROUNDS]
+# linux: the native programs. win64: the x86-64 Windows exes under wine64, no emulation: the
+# Windows C runtime's I/O path as wine's msvcrt implements it, not Microsoft's. win32: the
+# 32-bit exes under wine32 on qemu's emulated i386, far slower than real hardware: a rough proxy.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-rounds=${1:-15}
-dir=/tmp/casegen-bench # the bench preset bakes this into casegen
-bin=build/bench
+target=${1:-linux}
+rounds=${2:-15}
+dir=/tmp/casegen-bench # the bench presets bake this into casegen
+host=build/bench
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
+case $target in
+  linux)
+    bin=$host
+    run=()
+    dir_arg=$dir
+    ;;
+  win64 | win32)
+    bin=build/bench-$target
+    cmake --preset "bench-$target" >/dev/null
+    cmake --build --preset "bench-$target" >/dev/null
+    # A prefix of the benchmark's own, and a server kept up so that no run pays for starting it.
+    export WINEDEBUG=-all WINEPREFIX=/tmp/casegen-bench-$target
+    if [ "$target" = win64 ]; then
+      export WINEARCH=win64 WINELOADER=/usr/lib/wine/wine64
+    else
+      export WINEARCH=win32 WINELOADER=/usr/lib/wine/wine
+    fi
+    mkdir -p "$WINEPREFIX"
+    wineserver -p
+    trap 'wineserver -k' EXIT
+    [ -d "$WINEPREFIX/drive_c" ] || "$WINELOADER" wineboot --init
+    run=("$WINELOADER")
+    dir_arg='Z:\tmp\casegen-bench'
+    ;;
+  *)
+    echo "usage: bench/run.sh [linux|win64|win32] [ROUNDS]" >&2
+    exit 2
+    ;;
+esac
+exe=""
+[ "$target" = linux ] || exe=.exe
+
 rm -rf "$dir" "$dir-expected"
 mkdir -p "$dir" "$dir-expected"
-"$bin/bench/gen-largest" "$dir"
+"$host/bench/gen-largest" "$dir"
 
-"$bin/bench/stream" "$dir"
+"${run[@]}" "$bin/bench/stream$exe" "$dir_arg"
 for c in $(seq 1 30); do mv "$dir/.$c.out" "$dir-expected/"; done
-"$bin/casegen"
+"${run[@]}" "$bin/casegen$exe"
 for c in $(seq 1 30); do
   cmp -s "$dir/.$c.out" "$dir-expected/.$c.out" || { echo "bench: case $c differs from the stream program" >&2; exit 1; }
 done
 rm -rf "$dir-expected"
 sync # so that writing back the new files does not land in the measured runs
 
-echo "$(cat "$dir"/.*.in | wc -c | awk '{ printf "%.1f", $1 / 1e6 }') MB of input; $rounds interleaved rounds; $(nproc) cores; $(date -u +%F)"
-table=$("$bin/bench/measure" "$rounds" "copy=$bin/bench/copy $dir" "stream=$bin/bench/stream $dir" "casegen=$bin/casegen")
+echo "$(cat "$dir"/.*.in | wc -c | awk '{ printf "%.1f", $1 / 1e6 }') MB of input; $target; $rounds interleaved rounds; $(nproc) cores; $(date -u +%F)"
+table=$("$host/bench/measure" "$rounds" "copy=${run[*]} $bin/bench/copy$exe $dir_arg" \
+  "stream=${run[*]} $bin/bench/stream$exe $dir_arg" "casegen=${run[*]} $bin/casegen$exe")
 echo "$table"
 awk '
   $1 == "copy" { copy = $2 } $1 == "stream" { stream = $2 } $1 == "casegen" { cg = $2; rss = $4 }
   END {
-    printf "casegen / copy    = %.2fx (target at most 2.0x)\n", cg / copy
-    printf "stream / casegen  = %.1fx (target at least 10x)\n", stream / cg
-    printf "casegen peak RSS  = %.1f MiB (target at most 8 MiB)\n", rss / 1024
+    printf "casegen / copy    = %.2fx\n", cg / copy
+    printf "stream / casegen  = %.1fx\n", stream / cg
+    printf "casegen peak RSS  = %.1f MiB\n", rss / 1024
   }' <<<"$table"
 rm -rf "$dir"

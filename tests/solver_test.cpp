@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         example{"ZeroLimit", "1 0\n8\n", "4\n0 \n"},
         example{"NoValues", "0 7\n", "0\n\n"},
         example{"NegativeCount", "-3 7\n1 2 3\n", "0\n\n"},
+        example{"MostNegativeCount", "-9223372036854775808 7\n", "0\n\n"},
         example{"LargestValue", "1 0\n9223372036854775807\n", "63\n0 \n"},
         example{"AtOrBelowLimit", "5 10\n10 9 0 -5 -9223372036854775808\n", "0\n10 9 0 -5 -9223372036854775808 \n"},
         example{"LargestLimit", "2 9223372036854775807\n9223372036854775807 1\n", "0\n9223372036854775807 1 \n"},

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Makes this Debian 12 machine able to build casegen.exe and run it: the mingw-w64 i686 cross
-# compiler, wine with its 32-bit side, and qemu's i386 user-mode emulation registered with
-# binfmt_misc (the kernel here cannot execute 32-bit x86 code, and wine re-executes its own loader).
+# Makes this Debian 12 machine able to build casegen.exe and run it: the mingw-w64 cross
+# compilers (i686, and x86-64 for the benchmark's exe), wine with its 32-bit side, and qemu's
+# i386 user-mode emulation registered with binfmt_misc (the kernel here cannot execute 32-bit x86
+# code, and wine re-executes its own loader).
 # Idempotent: installs only what is missing. Needs root.
 set -euo pipefail
 
 need=()
 dpkg --print-foreign-architectures | grep -qx i386 || { dpkg --add-architecture i386; need+=(update); }
-for pkg in wine wine32:i386 wine64 g++-mingw-w64-i686; do
+for pkg in wine wine32:i386 wine64 g++-mingw-w64-i686 g++-mingw-w64-x86-64; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'ok installed' || need+=("$pkg")
 done
 

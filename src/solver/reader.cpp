@@ -55,7 +55,7 @@ got read_general(reader& r, std::int64_t& out)
     if (*r.p == '-' || *r.p == '+')
         ++r.p;
     std::uint64_t v = 0;
-    long significant = 0; // digits from the first non-zero one; 20 or more cannot fit
+    std::ptrdiff_t significant = 0; // digits from the first non-zero one; 20 or more cannot fit
     bool any = false;
     for (;;) { // once per block the number spans
         const char* digits = r.p;
@@ -81,7 +81,7 @@ got read_general(reader& r, std::int64_t& out)
     return got::number;
 }
 
-long token_length(const reader& r) { return r.token_before + (r.p - r.token_start); }
+std::ptrdiff_t token_length(const reader& r) { return r.token_before + (r.p - r.token_start); }
 
 // Quotes the offending token, as far as `token_shown` bytes, with unprintable bytes escaped.
 void describe_token(reader& r, fault& f, const char* what)
@@ -96,7 +96,7 @@ void describe_token(reader& r, fault& f, const char* what)
     keep_token_part(r, r.token_start, r.p);
     char shown[4 * token_shown + 1];
     std::size_t len = 0;
-    for (long i = 0; i < r.token_kept; ++i) {
+    for (std::ptrdiff_t i = 0; i < r.token_kept; ++i) {
         auto c = static_cast<unsigned char>(r.token_head[i]);
         if (c > ' ' && c < 0x7f && c != '"' && c != '\\')
             shown[len++] = static_cast<char>(c);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <streambuf>
@@ -20,7 +21,7 @@ inline constexpr std::streamsize read_block = 1 << 18;
 // bounds check (`p == end` tells that stop apart from a NUL in the file), and eight bytes can be
 // loaded at once anywhere in the data.
 inline constexpr int read_pad = 8;
-inline constexpr long token_shown = 24; // bytes of a bad token quoted in its message
+inline constexpr std::ptrdiff_t token_shown = 24; // bytes of a bad token quoted in its message
 
 struct reader {
     std::streambuf* src;
@@ -31,8 +32,8 @@ struct reader {
     char last_byte; // the byte before buf[0], once a block has been consumed
     // The number being read, for messages only: where it began, and what earlier blocks held of it.
     const char* token_start;
-    long token_kept;   // bytes in token_head
-    long token_before; // bytes of the token in earlier blocks, all counted
+    std::ptrdiff_t token_kept;   // bytes in token_head
+    std::ptrdiff_t token_before; // bytes of the token in earlier blocks, all counted
     char token_head[token_shown];
     char buf[read_block + read_pad];
 };

@@ -84,7 +84,7 @@ bool write_case(std::int64_t ans)
     put_line_end(out);
     if (!drain(out) || !std::cout.flush())
         return false;
-    if (!put_numbers(out, a, n, ' '))
+    if (!put_numbers(out, a, n > 0 ? n : 0, ' ')) // a count of 0 or less: no values
         return false;
     put_line_end(out);
     return drain(out) && std::cout.flush();

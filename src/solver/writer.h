@@ -18,7 +18,7 @@ void start_writing(writer& w, std::streambuf* dst);
 // Writes `value` as std::to_chars does: decimal, a "-" for a negative value, no padding.
 void put_number(writer& w, std::int64_t value);
 
-// Writes each of `count` values followed by `after`, draining the block as it fills, and leaves
+// Writes each of `count` >= 0 values followed by `after`, draining the block as it fills, and leaves
 // room for a line end; false when a drain failed.
 bool put_numbers(writer& w, const std::int64_t* values, std::int64_t count, char after);
 

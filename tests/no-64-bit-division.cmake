@@ -1,0 +1,21 @@
+# Fails when an object file under OBJECTS calls one of libgcc's 64-bit division helpers.
+#   cmake -DNM=i686-w64-mingw32-nm -DOBJECTS=DIR -P no-64-bit-division.cmake
+file(GLOB_RECURSE objects "${OBJECTS}/*.obj")
+if(NOT objects)
+  message(FATAL_ERROR "no object files under ${OBJECTS}")
+endif()
+set(found "")
+foreach(object IN LISTS objects)
+  execute_process(COMMAND "${NM}" -u "${object}" OUTPUT_VARIABLE undefined COMMAND_ERROR_IS_FATAL ANY)
+  # i686 names carry a leading underscore of their own: ___udivdi3 is __udivdi3.
+  string(REGEX MATCHALL "__(u?div|u?mod|u?divmod)di[34]" helpers "${undefined}")
+  if(helpers)
+    list(REMOVE_DUPLICATES helpers)
+    string(APPEND found "\n  ${object}: ${helpers}")
+  endif()
+endforeach()
+if(found)
+  message(FATAL_ERROR "64-bit division helpers called:${found}")
+endif()
+list(LENGTH objects count)
+message(STATUS "${count} object files, none calls a 64-bit division helper")
