@@ -66,11 +66,25 @@ echo "$(cat "$dir"/.*.in | wc -c | awk '{ printf "%.1f", $1 / 1e6 }') MB of inpu
 table=$("$host/bench/measure" "$rounds" "copy=${run[*]} $bin/bench/copy$exe $dir_arg" \
   "stream=${run[*]} $bin/bench/stream$exe $dir_arg" "casegen=${run[*]} $bin/casegen$exe")
 echo "$table"
-awk '
+case $target in # the targets; emulated time has none
+  linux) copy_target=1.35 ;;
+  win64) copy_target=2.0 ;;
+  win32) copy_target="" ;;
+esac
+awk -v target="$copy_target" '
   $1 == "copy" { copy = $2 } $1 == "stream" { stream = $2 } $1 == "casegen" { cg = $2; rss = $4 }
   END {
-    printf "casegen / copy    = %.2fx\n", cg / copy
-    printf "stream / casegen  = %.1fx\n", stream / cg
-    printf "casegen peak RSS  = %.1f MiB\n", rss / 1024
+    if (target != "") {
+      printf "casegen / copy    = %.2fx (target at most %sx)\n", cg / copy, target
+      printf "stream / casegen  = %.1fx (target at least 10x)\n", stream / cg
+      printf "casegen peak RSS  = %.1f MiB (target at most 8 MiB)\n", rss / 1024
+    } else {
+      printf "casegen / copy    = %.2fx\nstream / casegen  = %.1fx\n", cg / copy, stream / cg
+    }
   }' <<<"$table"
+if [ "$target" = linux ] && command -v valgrind >/dev/null; then
+  # Instructions, not seconds: the same count on every run of the same binary and data.
+  total=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bin/casegen" 2>&1 | awk '/Collected/ { print $NF }')
+  awk -v total="$total" 'BEGIN { printf "casegen executes  = %.1f instructions a value (callgrind; target at most 200)\n", total / 3000300 }'
+fi
 rm -rf "$dir"

@@ -254,6 +254,8 @@ TEST(Run, TextModeInput)
         {"1 0\r\n8\x1a", ":2: \"8\\x1a\" is not a number", "4\n0 \n"},
         {"3 0\n1 2\x1a" "3\n", ":2: \"2\\x1a3\" is not a number", ":2: the file ends after 2 of 3 values"},
         {"\x1a" "3 0\n1 2 3\n", ":1: \"\\x1a3\" is not a number", ":1: the file ends before the count n"},
+        {"1 0\n8x\x1ayz\n", ":2: \"8x\\x1ayz\" is not a number", ":2: \"8x\" is not a number"},
+        {"1 0\n+\x1a" "5\n", ":2: \"+\\x1a5\" is not a number", ":2: \"+\" is not a number"},
     };
     reset();
     lay_out_good_cases();

@@ -17,6 +17,18 @@ void keep_token_part(reader& r, const char* from, const char* to)
         r.token_head[r.token_kept++] = *from++;
 }
 
+// Where the platform's text mode ends a file at a Ctrl-Z byte, the data ends at the first one.
+// Only the slow paths look for it: the plain path stops at it as at any byte it does not take.
+bool at_ctrl_z(reader& r)
+{
+    if (!ctrl_z_ends_text || *r.p != '\x1a')
+        return false;
+    r.end = r.p;
+    r.at_eof = true;
+    std::memset(r.end, 0, read_pad);
+    return true;
+}
+
 // Loads the next block; false at the end of the file (or on a read error).
 bool refill(reader& r)
 {
@@ -33,12 +45,6 @@ bool refill(reader& r)
     if (got <= 0) {
         r.at_eof = true;
         got = 0;
-    }
-    if constexpr (ctrl_z_ends_text) {
-        if (void* z = std::memchr(r.buf, '\x1a', static_cast<std::size_t>(got))) {
-            got = static_cast<char*>(z) - r.buf;
-            r.at_eof = true;
-        }
     }
     r.p = r.buf;
     r.end = r.buf + got;
@@ -69,6 +75,7 @@ got read_general(reader& r, std::int64_t& out)
             v = v * 10 + static_cast<unsigned>(*r.p++ - '0');
         significant += r.p - first;
         any = any || r.p != digits;
+        at_ctrl_z(r);
         if (r.p != r.end || !refill(r))
             break;
     }
@@ -87,8 +94,8 @@ std::ptrdiff_t token_length(const reader& r) { return r.token_before + (r.p - r.
 void describe_token(reader& r, fault& f, const char* what)
 {
     for (;;) { // find the token's end, or enough of it
-        while (r.p != r.end && !is_space(*r.p) && token_length(r) <= token_shown)
-            r.line += *r.p++ == '\n';
+        while (r.p != r.end && !is_space(*r.p) && token_length(r) <= token_shown && !at_ctrl_z(r))
+            ++r.p;
         if (r.p != r.end || token_length(r) > token_shown || !refill(r))
             break;
     }
@@ -131,7 +138,7 @@ got read_rest(reader& r, std::int64_t& out)
     for (;;) {
         while (is_space(*r.p))
             r.line += *r.p++ == '\n';
-        if (r.p != r.end)
+        if (r.p != r.end && !at_ctrl_z(r))
             break;
         if (!refill(r))
             return got::eof;
