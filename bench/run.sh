@@ -35,7 +35,7 @@ case $target in
       export WINEARCH=win32 WINELOADER=/usr/lib/wine/wine
     fi
     mkdir -p "$WINEPREFIX"
-    wineserver -p
+    wineserver -p 2>/dev/null || true # already up: the same
     trap 'wineserver -k' EXIT
     [ -d "$WINEPREFIX/drive_c" ] || "$WINELOADER" wineboot --init
     run=("$WINELOADER")
@@ -71,16 +71,15 @@ case $target in # the targets; emulated time has none
   win64) copy_target=2.0 ;;
   win32) copy_target="" ;;
 esac
-awk -v target="$copy_target" '
-  $1 == "copy" { copy = $2 } $1 == "stream" { stream = $2 } $1 == "casegen" { cg = $2; rss = $4 }
+awk -v target="$copy_target" -v linux="$([ "$target" = linux ] && echo 1)" '
+  $1 == "copy" { copy = $2; copy_rss = $4 } $1 == "stream" { stream = $2 } $1 == "casegen" { cg = $2; rss = $4 }
   END {
-    if (target != "") {
-      printf "casegen / copy    = %.2fx (target at most %sx)\n", cg / copy, target
-      printf "stream / casegen  = %.1fx (target at least 10x)\n", stream / cg
+    printf "casegen / copy    = %.2fx%s\n", cg / copy, target == "" ? "" : " (target at most " target "x)"
+    printf "stream / casegen  = %.1fx%s\n", stream / cg, target == "" ? "" : " (target at least 10x)"
+    if (linux)
       printf "casegen peak RSS  = %.1f MiB (target at most 8 MiB)\n", rss / 1024
-    } else {
-      printf "casegen / copy    = %.2fx\nstream / casegen  = %.1fx\n", cg / copy, stream / cg
-    }
+    else
+      printf "casegen peak RSS  = %.1f MiB, of which wine itself takes most (copy: %.1f MiB)\n", rss / 1024, copy_rss / 1024
   }' <<<"$table"
 if [ "$target" = linux ] && command -v valgrind >/dev/null; then
   # Instructions, not seconds: the same count on every run of the same binary and data.
