@@ -11,25 +11,26 @@
 #include <io.h>
 #include <windows.h>
 
+// Windows' C runtime keeps a failed reopening's own reason when the stream was closed.
 void prepare_streams() {}
 
-bool open_input(const path_char* name)
+namespace {
+
+// The bytes pass untranslated: the solver writes CR LF and stops at Ctrl-Z itself.
+bool reopen(const path_char* name, const wchar_t* mode, std::FILE* stream)
 {
-    if (!_wfreopen(name, L"r", stdin))
+    if (!_wfreopen(name, mode, stream))
         return false;
-    _setmode(_fileno(stdin), _O_BINARY);
-    std::setvbuf(stdin, nullptr, _IONBF, 0);
+    _setmode(_fileno(stream), _O_BINARY);
+    std::setvbuf(stream, nullptr, _IONBF, 0);
     return true;
 }
 
-bool open_output(const path_char* name)
-{
-    if (!_wfreopen(name, L"w", stdout))
-        return false;
-    _setmode(_fileno(stdout), _O_BINARY);
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    return true;
-}
+} // namespace
+
+bool open_input(const path_char* name) { return reopen(name, L"r", stdin); }
+
+bool open_output(const path_char* name) { return reopen(name, L"w", stdout); }
 
 void discard_output(const path_char* name)
 {
@@ -58,6 +59,8 @@ void print_error(const char* line)
 #include <fcntl.h>
 #include <unistd.h>
 
+// glibc's freopen closes the stream's old descriptor after a failed open; were it closed already,
+// that close's EBADF would replace the open's own errno.
 void prepare_streams()
 {
     for (int fd = 0; fd <= 1; ++fd)
@@ -65,21 +68,21 @@ void prepare_streams()
             open("/dev/null", O_RDWR); // takes the lowest free descriptor: this one
 }
 
-bool open_input(const path_char* name)
+namespace {
+
+bool reopen(const path_char* name, const char* mode, std::FILE* stream)
 {
-    if (!std::freopen(name, "r", stdin))
+    if (!std::freopen(name, mode, stream))
         return false;
-    std::setvbuf(stdin, nullptr, _IONBF, 0);
+    std::setvbuf(stream, nullptr, _IONBF, 0);
     return true;
 }
 
-bool open_output(const path_char* name)
-{
-    if (!std::freopen(name, "w", stdout))
-        return false;
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    return true;
-}
+} // namespace
+
+bool open_input(const path_char* name) { return reopen(name, "r", stdin); }
+
+bool open_output(const path_char* name) { return reopen(name, "w", stdout); }
 
 void discard_output(const path_char* name)
 {

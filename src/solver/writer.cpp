@@ -21,15 +21,15 @@ constexpr std::uint32_t e8 = 100000000;
 // v < 10^8 as four numbers below 100, one in each 16-bit lane.
 std::uint64_t quarters_of_eight(std::uint32_t v)
 {
-    std::uint64_t halves = v / 10000 | std::uint64_t{v % 10000} << 32;          // 4 digits a lane
-    std::uint64_t high = (halves * 10486 >> 20) & 0x0000007f0000007f;          // lane / 100
-    return (halves << 16) - high * ((100 << 16) - 1); // high | (halves - high * 100) << 16
+    std::uint64_t halves = v / 10000 | std::uint64_t{v % 10000} << 32; // four digits a 32-bit lane
+    std::uint64_t high = (halves * 10486 >> 20) & 0x0000007f0000007f; // each lane / 100
+    return (halves << 16) - high * ((100 << 16) - 1);                  // high | (halves - high * 100) << 16
 }
 
 // The two digits of every lane, as bytes.
 std::uint64_t digits_of_quarters(std::uint64_t quarters)
 {
-    std::uint64_t tens = (quarters * 103 >> 10) & 0x000f000f000f000f; // lane / 10
+    std::uint64_t tens = (quarters * 103 >> 10) & 0x000f000f000f000f; // each lane / 10
     return ((quarters << 8) - tens * ((10 << 8) - 1)) | 0x3030303030303030; // tens | (quarters - tens * 10) << 8
 }
 
