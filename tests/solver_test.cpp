@@ -95,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         example{"TwentyDigits", "1 0\n00099999999999999999999\n",
                 "2: \"00099999999999999999999\" does not fit a signed 64-bit integer"},
         example{"CountAboveCapacity", "100011 0\n1\n", "1: n = 100011 is above the limit 100010"},
+        example{"CountAboveCapacityAtLineEnd", "100011\n0\n1\n", "1: n = 100011 is above the limit 100010"},
         example{"NegativeLimit", "1\n-1\n5\n", "2: m = -1 is negative"}),
     [](const auto& info) { return info.param.name; });
 
