@@ -257,28 +257,26 @@ TEST(Run, TextModeInput)
         {"1 0\n8x\x1ayz\n", ":2: \"8x\\x1ayz\" is not a number", ":2: \"8x\" is not a number"},
         {"1 0\n+\x1a" "5\n", ":2: \"+\\x1a5\" is not a number", ":2: \"+\" is not a number"},
     };
+    const int count = static_cast<int>(std::size(table)); // cases 1 to count
+    auto result_of = [&](int c) { return windows ? table[c - 1].windows_result : table[c - 1].linux_result; };
     reset();
     lay_out_good_cases();
     std::string expected_err;
-    for (int c = 1; c <= static_cast<int>(std::size(table)); ++c) {
+    for (int c = 1; c <= count; ++c) {
         put(in(c), table[c - 1].input);
-        const std::string& want = windows ? table[c - 1].windows_result : table[c - 1].linux_result;
-        if (want.starts_with(":"))
-            expected_err += "casegen: " + shown + in(c) + want + "\n";
+        if (result_of(c).starts_with(":"))
+            expected_err += "casegen: " + shown + in(c) + result_of(c) + "\n";
     }
 
     result r = run();
     EXPECT_EQ(r.err, text(expected_err));
     for (int c = 1; c <= 30; ++c) {
-        if (c > static_cast<int>(std::size(table))) {
+        if (c > count)
             expect_good_output(c);
-            continue;
-        }
-        const std::string& want = windows ? table[c - 1].windows_result : table[c - 1].linux_result;
-        if (want.starts_with(":"))
+        else if (result_of(c).starts_with(":"))
             EXPECT_FALSE(fs::exists(dir / out(c))) << out(c);
         else
-            EXPECT_EQ(get(dir / out(c)), text(want)) << out(c);
+            EXPECT_EQ(get(dir / out(c)), text(result_of(c))) << out(c);
     }
 }
 
