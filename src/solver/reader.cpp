@@ -17,15 +17,21 @@ void keep_token_part(reader& r, const char* from, const char* to)
         r.token_head[r.token_kept++] = *from++;
 }
 
+// The data ends at `end`, followed by the NUL pad.
+void end_data(reader& r, char* end)
+{
+    r.end = end;
+    std::memset(end, 0, read_pad);
+}
+
 // Where the platform's text mode ends a file at a Ctrl-Z byte, the data ends at the first one.
 // Only the slow paths look for it: the plain path stops at it as at any byte it does not take.
 bool at_ctrl_z(reader& r)
 {
     if (!ctrl_z_ends_text || *r.p != '\x1a')
         return false;
-    r.end = r.p;
+    end_data(r, r.p);
     r.at_eof = true;
-    std::memset(r.end, 0, read_pad);
     return true;
 }
 
@@ -47,8 +53,7 @@ bool refill(reader& r)
         got = 0;
     }
     r.p = r.buf;
-    r.end = r.buf + got;
-    std::memset(r.end, 0, read_pad);
+    end_data(r, r.buf + got);
     return got > 0;
 }
 
@@ -120,8 +125,8 @@ void start_reading(reader& r, std::streambuf* src)
 {
     r.src = src;
     r.at_eof = false;
-    r.p = r.end = r.buf;
-    std::memset(r.end, 0, read_pad);
+    r.p = r.buf;
+    end_data(r, r.buf);
     r.line = 1;
     r.last_byte = '\0';
     r.token_start = nullptr;
