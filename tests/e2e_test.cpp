@@ -10,7 +10,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -124,22 +123,6 @@ struct good_case {
     std::string output;
 };
 
-// Every digit length, both signs and the extremes, written back as read (the largest limit):
-// the number writer's arithmetic as the program under test computes it.
-good_case number_case()
-{
-    std::vector<std::int64_t> values = number_values();
-    good_case g{std::to_string(values.size()) + " 9223372036854775807\n", "0\n"};
-    for (std::int64_t v : values) {
-        char digits[24];
-        std::string text(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
-        g.input += text + '\n';
-        g.output += text + ' ';
-    }
-    g.output += '\n';
-    return g;
-}
-
 good_case good(int c)
 {
     static const good_case special[] = {
@@ -149,7 +132,12 @@ good_case good(int c)
         {"2 3\r\n16\r\n7\r\n", "4\n2 3 \n"},
         {"1 0\n9223372036854775807\n", "63\n0 \n"},
         {"3 100\n\n1\n\n2 3 4 junk\n", "0\n1 2 3 \n"},
-        number_case(),
+        // Every digit length, both signs and the extremes: the writer's arithmetic as the
+        // program under test computes it.
+        [] {
+            written_back w = number_case();
+            return good_case{w.input, w.output};
+        }(),
     };
     if (c <= static_cast<int>(std::size(special)))
         return special[c - 1];

@@ -3,8 +3,10 @@
 // digits, with both signs.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 inline std::vector<std::int64_t> number_values()
@@ -19,4 +21,24 @@ inline std::vector<std::int64_t> number_values()
             v.insert(v.end(), {x, -x});
     }
     return v;
+}
+
+struct written_back {
+    std::string input;  // the values under the largest limit, one a line
+    std::string output; // what casegen must write for them: each value as read
+};
+
+// The values above as one case, with the output std::to_chars gives.
+inline written_back number_case()
+{
+    std::vector<std::int64_t> values = number_values();
+    written_back w{std::to_string(values.size()) + " 9223372036854775807\n", "0\n"};
+    for (std::int64_t v : values) {
+        char digits[24];
+        std::string text(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+        w.input += text + '\n';
+        w.output += text + ' ';
+    }
+    w.output += '\n';
+    return w;
 }

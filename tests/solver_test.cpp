@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <iostream>
 #include <limits>
@@ -145,16 +144,8 @@ TEST(Reading, AgreesWithStreamExtractionAcrossBlocks)
 // std::to_chars for every length, both signs and the extremes.
 TEST(Writing, SpellsNumbersAsToChars)
 {
-    std::vector<std::int64_t> values = number_values();
-    std::string input = std::to_string(values.size()) + " 9223372036854775807\n";
-    std::string expected = "0\n";
-    for (std::int64_t v : values) {
-        char digits[24];
-        std::string text(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
-        input += text + '\n';
-        expected += text + ' ';
-    }
-    EXPECT_EQ(run(input).text, expected + '\n');
+    written_back w = number_case();
+    EXPECT_EQ(run(w.input).text, w.output);
 }
 
 TEST(Reading, TokensLongerThanABlock)
