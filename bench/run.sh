@@ -22,6 +22,9 @@ case $target in
     bin=$host
     run=()
     dir_arg=$dir
+    # The same casegen on clang's libc++, whose synchronised streams work a byte at a time.
+    cmake --preset bench-libcxx >/dev/null
+    cmake --build --preset bench-libcxx >/dev/null
     ;;
   win64 | win32)
     bin=build/bench-$target
@@ -55,16 +58,22 @@ mkdir -p "$dir" "$dir-expected"
 
 "${run[@]}" "$bin/bench/stream$exe" "$dir_arg"
 for c in $(seq 1 30); do mv "$dir/.$c.out" "$dir-expected/"; done
-"${run[@]}" "$bin/casegen$exe"
-for c in $(seq 1 30); do
-  cmp -s "$dir/.$c.out" "$dir-expected/.$c.out" || { echo "bench: case $c differs from the stream program" >&2; exit 1; }
+casegens=("$bin/casegen$exe")
+[ "$target" = linux ] && casegens+=(build/bench-libcxx/casegen)
+for program in "${casegens[@]}"; do
+  rm -f "$dir"/.*.out
+  "${run[@]}" "$program"
+  for c in $(seq 1 30); do
+    cmp -s "$dir/.$c.out" "$dir-expected/.$c.out" || { echo "bench: $program: case $c differs from the stream program" >&2; exit 1; }
+  done
 done
 rm -rf "$dir-expected"
 sync # so that writing back the new files does not land in the measured runs
 
 echo "$(cat "$dir"/.*.in | wc -c | awk '{ printf "%.1f", $1 / 1e6 }') MB of input; $target; $rounds interleaved rounds; $(nproc) cores; $(date -u +%F)"
 table=$("$host/bench/measure" "$rounds" "copy=${run[*]} $bin/bench/copy$exe $dir_arg" \
-  "stream=${run[*]} $bin/bench/stream$exe $dir_arg" "casegen=${run[*]} $bin/casegen$exe")
+  "stream=${run[*]} $bin/bench/stream$exe $dir_arg" "casegen=${run[*]} $bin/casegen$exe" \
+  ${casegens[1]:+"libc++=${casegens[1]}"})
 echo "$table"
 case $target in # the targets; emulated time has none
   linux) copy_target=1.35 ;;
@@ -73,7 +82,10 @@ case $target in # the targets; emulated time has none
 esac
 awk -v target="$copy_target" -v linux="$([ "$target" = linux ] && echo 1)" '
   $1 == "copy" { copy = $2; copy_rss = $4 } $1 == "stream" { stream = $2 } $1 == "casegen" { cg = $2; rss = $4 }
+  $1 == "libc++" { libcxx = $2 }
   END {
+    if (libcxx)
+      printf "libc++ / casegen  = %.2fx (target at most 1.10x)\n", libcxx / cg
     printf "casegen / copy    = %.2fx%s\n", cg / copy, target == "" ? "" : " (target at most " target "x)"
     printf "stream / casegen  = %.1fx%s\n", stream / cg, target == "" ? "" : " (target at least 10x)"
     if (linux)

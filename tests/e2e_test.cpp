@@ -28,6 +28,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The program under test is built as this suite is.
+#if defined(__has_feature)
+constexpr bool sanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool sanitized = false;
+#endif
+
 fs::path dir;
 std::string shown;
 bool windows = false;
@@ -326,6 +333,38 @@ TEST(Run, OutputCutShortIsRemoved)
     for (int c = 1; c <= 30; ++c)
         if (c != 5)
             expect_good_output(c);
+}
+
+// Input and output move in blocks: a few system calls a 256 KiB block and a few a file, whatever
+// the C++ library does with a character at a time (libc++'s synchronised streams read one byte a
+// call). Counted exactly by strace, on the native program only.
+TEST(Run, FewSystemCallsABlock)
+{
+    if (windows)
+        GTEST_SKIP() << "counts the native program's system calls";
+    if (sanitized)
+        GTEST_SKIP() << "LeakSanitizer does not run under ptrace";
+    reset();
+    lay_out_good_cases();
+    std::string values;
+    for (int i = 0; i < 100010; ++i)
+        values += "1234567890123456789 ";
+    std::string big = "100010 9223372036854775807\n" + values;
+    put(in(5), big);
+
+    fs::path log = dir.string() + "-capture/strace";
+    how traced;
+    traced.wrapper = {"strace", "-qq", "-o", log.string(), "-e", "trace=read,write,readv,writev,pread64,pwrite64"};
+    result r = run(traced);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_good_output(1);
+    EXPECT_EQ(get(dir / out(5)), "0\n" + values + "\n");
+    long calls = 0;
+    std::istringstream lines(get(log));
+    for (std::string line; std::getline(lines, line);)
+        ++calls;
+    long blocks = static_cast<long>(2 * big.size() / (256 * 1024)) + 1; // case 5's input and output
+    EXPECT_LE(calls, 4 * blocks + 4 * 60 + 20) << get(log).substr(0, 2000); // 60 files, and starting up
 }
 
 // Started with standard input and output closed, casegen still gives the reason a file cannot

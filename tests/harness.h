@@ -1,11 +1,10 @@
-// What the solver's tests and its fuzz target share: a way to run one case on a string, a
-// stream buffer that hands its text out in small pieces, and an independent reference.
+// What the solver's tests and its fuzz target share: a way to run one case on a text handed out
+// in pieces of a chosen size, and an independent reference.
 #pragma once
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,46 +16,43 @@ struct outcome {
     std::string text; // the output file, or "LINE: message" for a rejected case
 };
 
-// Runs one case with std::cin reading `input` and std::cout writing into a string.
-inline outcome solve(std::streambuf& input)
-{
-    std::stringbuf output;
-    std::streambuf* old_in = std::cin.rdbuf(&input);
-    std::streambuf* old_out = std::cout.rdbuf(&output);
-    solved s = solve_case();
-    bool ok = s.error.text[0] == '\0';
-    bool written = ok && write_case(s.ans);
-    std::cin.rdbuf(old_in);
-    std::cout.rdbuf(old_out);
-    if (!ok)
-        return {false, std::to_string(s.error.line) + ": " + s.error.text};
-    return {true, written ? output.str() : "write_case failed"};
-}
-
 // Serves a text at most `piece` bytes a read, so that every number and every run of white
 // space can be made to cross the reader's block boundaries while the text stays small.
-class pieces : public std::streambuf {
-public:
-    pieces(std::string text, std::streamsize piece) : text_(std::move(text)), piece_(piece)
-    {
-        setg(text_.data(), text_.data(), text_.data());
-    }
+struct pieces {
+    std::string text;
+    std::size_t piece = std::string::npos;
+    std::size_t pos = 0;
 
-protected:
-    std::streamsize xsgetn(char* s, std::streamsize n) override
+    static std::size_t read(void* context, char* buf, std::size_t size)
     {
-        std::streamsize len = std::min({n, piece_, static_cast<std::streamsize>(text_.size() - pos_)});
-        std::copy_n(text_.data() + pos_, len, s);
-        pos_ += static_cast<std::size_t>(len);
+        auto& p = *static_cast<pieces*>(context);
+        std::size_t len = std::min({size, p.piece, p.text.size() - p.pos});
+        std::copy_n(p.text.data() + p.pos, len, buf);
+        p.pos += len;
         return len;
     }
-    int_type underflow() override { return traits_type::eof(); }
-
-private:
-    std::string text_;
-    std::streamsize piece_;
-    std::size_t pos_ = 0;
+    byte_source source() { return {read, this}; }
 };
+
+inline bool append(void* context, const char* data, std::size_t size)
+{
+    static_cast<std::string*>(context)->append(data, size);
+    return true;
+}
+
+// Runs one case read from `input`, its output written into a string.
+inline outcome solve(byte_source input)
+{
+    std::string output;
+    solved s = solve_case(input);
+    bool ok = s.error.text[0] == '\0';
+    bool written = ok && write_case(s.ans, {append, &output});
+    if (!ok)
+        return {false, std::to_string(s.error.line) + ": " + s.error.text};
+    return {true, written ? output : "write_case failed"};
+}
+
+inline outcome solve(pieces input) { return solve(input.source()); }
 
 // An independent account of what casegen writes for one case: numbers read by formatted
 // stream extraction, each followed by white space or the end of the input, the count and

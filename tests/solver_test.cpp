@@ -16,11 +16,7 @@
 
 namespace {
 
-outcome run(const std::string& input)
-{
-    std::stringbuf in(input);
-    return solve(in);
-}
+outcome run(const std::string& input) { return solve(pieces{input}); }
 
 struct example {
     const char* name;
@@ -37,10 +33,8 @@ void expect_outcome(const example& e, bool ok)
     outcome r = run(e.input);
     EXPECT_EQ(r.ok, ok);
     EXPECT_EQ(r.text, e.output);
-    for (std::streamsize piece : {1, 2, 3, 5, 7, 8, 9, 16, 17}) {
-        pieces in(e.input, piece);
-        EXPECT_EQ(solve(in).text, e.output) << "in pieces of " << piece;
-    }
+    for (std::size_t piece : {1, 2, 3, 5, 7, 8, 9, 16, 17})
+        EXPECT_EQ(solve(pieces{e.input, piece}).text, e.output) << "in pieces of " << piece;
 }
 
 class Solves : public testing::TestWithParam<example> {};
@@ -168,34 +162,26 @@ TEST(Reading, FullCapacity)
 }
 
 // A stream of junk without end after the last value: the case must finish without it.
-class EndlessJunk : public std::streambuf {
-public:
-    explicit EndlessJunk(std::string head) : head_(std::move(head))
-    {
-        std::fill(std::begin(junk_), std::end(junk_), 'j');
-        setg(head_.data(), head_.data(), head_.data() + head_.size());
-    }
-    long long served() const { return served_; }
+struct endless_junk {
+    pieces head;
+    std::size_t served = 0; // bytes of junk
 
-protected:
-    int_type underflow() override
+    static std::size_t read(void* context, char* buf, std::size_t size)
     {
-        served_ += static_cast<long long>(sizeof junk_);
-        setg(junk_, junk_, junk_ + sizeof junk_);
-        return 'j';
+        auto& j = *static_cast<endless_junk*>(context);
+        if (std::size_t len = pieces::read(&j.head, buf, size))
+            return len;
+        std::fill_n(buf, size, 'j');
+        j.served += size;
+        return size;
     }
-
-private:
-    std::string head_;
-    char junk_[4096];
-    long long served_ = 0;
 };
 
 TEST(Reading, StopsAfterTheLastValue)
 {
-    EndlessJunk input("3 0\n8 8 8 ");
-    EXPECT_EQ(solve(input).text, "12\n0 0 0 \n");
-    EXPECT_LT(input.served(), 1 << 20);
+    endless_junk input{{"3 0\n8 8 8 "}};
+    EXPECT_EQ(solve({endless_junk::read, &input}).text, "12\n0 0 0 \n");
+    EXPECT_LT(input.served, std::size_t{1} << 20);
 }
 
 } // namespace

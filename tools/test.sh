@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Runs every test. On a fresh Debian 12 machine it first installs what the tests need (as root,
-# only what is missing): the compilers, GoogleTest, clang's sanitizer runtime, and through
-# tools/setup-wine32.sh the Windows cross-compilers, wine and qemu's i386 emulation.
-# Then: the unit and end-to-end suites natively and on the 32-bit exe under wine (dev), and
-# again under AddressSanitizer and UBSan with a bounded fuzz run (asan).
+# only what is missing): the compilers, GoogleTest (built and as sources), clang's sanitizer
+# runtime and libc++, strace, and through tools/setup-wine32.sh the Windows cross-compilers,
+# wine and qemu's i386 emulation.
+# Then: the unit and end-to-end suites natively and on the 32-bit exe under wine (dev), again
+# with clang's libc++ (libcxx), and under AddressSanitizer and UBSan with a bounded fuzz run (asan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 need=()
-for pkg in cmake ninja-build g++ libgtest-dev clang libclang-rt-14-dev; do
+for pkg in cmake ninja-build g++ libgtest-dev googletest clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev \
+  strace; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'ok installed' || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -20,5 +22,6 @@ tools/setup-wine32.sh
 echo "test: machine ready after ${SECONDS}s"
 
 cmake --workflow --preset dev
+cmake --workflow --preset libcxx
 cmake --workflow --preset asan
 echo "test: done after ${SECONDS}s"

@@ -47,11 +47,8 @@ bool refill(reader& r)
         r.token_before += r.end - r.token_start;
         r.token_start = r.buf;
     }
-    std::streamsize got = r.src->sgetn(r.buf, read_block);
-    if (got <= 0) {
-        r.at_eof = true;
-        got = 0;
-    }
+    std::size_t got = r.src.read(r.src.context, r.buf, read_block);
+    r.at_eof = got == 0;
     r.p = r.buf;
     end_data(r, r.buf + got);
     return got > 0;
@@ -121,7 +118,7 @@ void describe_token(reader& r, fault& f, const char* what)
 
 } // namespace
 
-void start_reading(reader& r, std::streambuf* src)
+void start_reading(reader& r, byte_source src)
 {
     r.src = src;
     r.at_eof = false;

@@ -1,4 +1,4 @@
-// The number reader: decimal integers from a stream buffer, read as formatted extraction of a
+// The number reader: decimal integers from a byte source, read as formatted extraction of a
 // signed 64-bit integer reads them, with the line of every fault and the offending token quoted.
 // The plain path, taken by almost every number (up to 19 digits, no sign, then white space),
 // is here to be inlined into the caller's loop; the rest is in reader.cpp.
@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <streambuf>
 
 #include "solver.h"
 
@@ -16,7 +15,7 @@ enum class got { number, eof, junk, too_big };
 
 // Input arrives in blocks of this size: large enough that the calls cost little, small enough to
 // stay well within the memory budget.
-inline constexpr std::streamsize read_block = 1 << 18;
+inline constexpr std::size_t read_block = 1 << 18;
 // Spare bytes hold NULs after the data, so the scanning loops stop at the block's end without a
 // bounds check (`p == end` tells that stop apart from a NUL in the file), and eight bytes can be
 // loaded at once anywhere in the data.
@@ -24,7 +23,7 @@ inline constexpr int read_pad = 8;
 inline constexpr std::ptrdiff_t token_shown = 24; // bytes of a bad token quoted in its message
 
 struct reader {
-    std::streambuf* src;
+    byte_source src;
     char* p;        // the next byte
     char* end;      // the end of the data in `buf`
     bool at_eof;
@@ -38,7 +37,7 @@ struct reader {
     char buf[read_block + read_pad];
 };
 
-void start_reading(reader& r, std::streambuf* src);
+void start_reading(reader& r, byte_source src);
 
 // The line of the last byte read: where the number just read is, or where the file ends.
 long line_before(const reader& r);

@@ -3,7 +3,6 @@
 
 #include <bit>
 #include <cstdio>
-#include <iostream>
 
 #include "reader.h"
 #include "writer.h"
@@ -36,13 +35,23 @@ int bring_down(std::int64_t& v, std::int64_t lim, int lim_zeros)
     return k;
 }
 
+std::size_t read_stdin(void*, char* buf, std::size_t size) { return std::fread(buf, 1, size, stdin); }
+
+bool write_stdout(void*, const char* data, std::size_t size)
+{
+    return std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0;
+}
+
 } // namespace
 
-solved solve_case()
+const byte_source standard_input{read_stdin, nullptr};
+const byte_sink standard_output{write_stdout, nullptr};
+
+solved solve_case(byte_source from)
 {
     solved r{0, {0, {}}};
     fault& f = r.error;
-    start_reading(in, std::cin.rdbuf());
+    start_reading(in, from);
     if (got g = read_number(in, n); g != got::number) {
         reject(in, g, "before the count n", f);
         return r;
@@ -77,15 +86,15 @@ solved solve_case()
     return r;
 }
 
-bool write_case(std::int64_t ans)
+bool write_case(std::int64_t ans, byte_sink to)
 {
-    start_writing(out, std::cout.rdbuf());
+    start_writing(out, to);
     put_number(out, ans);
     put_line_end(out);
-    if (!drain(out) || !std::cout.flush())
+    if (!drain(out))
         return false;
     if (!put_numbers(out, a, n > 0 ? n : 0, ' ')) // a count of 0 or less: no values
         return false;
     put_line_end(out);
-    return drain(out) && std::cout.flush();
+    return drain(out);
 }

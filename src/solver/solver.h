@@ -1,6 +1,7 @@
 // The case solver: reads one case, brings every value down to the limit, writes the result.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The most values a case may hold; a larger count is rejected before anything is stored.
@@ -17,10 +18,25 @@ struct solved {
     fault error;
 };
 
-// Reads `n`, `m` and the `n` values from std::cin's stream buffer, halving each value
-// while it is above `m`. Nothing after the n-th value is looked at.
-solved solve_case();
+// Where a case's bytes come from and go to, a block at a time. The driver keeps the defaults:
+// the C streams stdin and stdout, which the synchronised std::cin and std::cout stand for, moved
+// with std::fread and std::fwrite, so that no C++ library's stream buffer (one character at a
+// time in some) stands in between. The tests put in their own.
+struct byte_source {
+    std::size_t (*read)(void* context, char* buf, std::size_t size); // 0 at the end or on an error
+    void* context;
+};
+struct byte_sink {
+    bool (*write)(void* context, const char* data, std::size_t size); // all written and flushed?
+    void* context;
+};
+extern const byte_source standard_input;
+extern const byte_sink standard_output;
 
-// Writes `ans` and the case's values to std::cout's stream buffer, flushing at each line end.
-// Returns false when a write or a flush failed.
-bool write_case(std::int64_t ans);
+// Reads `n`, `m` and the `n` values, halving each value while it is above `m`. Nothing after
+// the n-th value is looked at.
+solved solve_case(byte_source from = standard_input);
+
+// Writes `ans` and the case's values, flushing at each line end. Returns false when a write or
+// a flush failed.
+bool write_case(std::int64_t ans, byte_sink to = standard_output);

@@ -86,7 +86,7 @@ char* put_digits(char* q, std::int64_t value)
 
 } // namespace
 
-void start_writing(writer& w, std::streambuf* dst)
+void start_writing(writer& w, byte_sink dst)
 {
     w.dst = dst;
     w.q = w.buf;
@@ -124,7 +124,7 @@ void put_line_end(writer& w)
 
 bool drain(writer& w)
 {
-    std::streamsize len = w.q - w.buf;
+    auto len = static_cast<std::size_t>(w.q - w.buf);
     w.q = w.buf;
-    return len == 0 || w.dst->sputn(w.buf, len) == len;
+    return w.dst.write(w.dst.context, w.buf, len);
 }

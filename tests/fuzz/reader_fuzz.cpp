@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
-    pieces in(input, data[0] % 64 + 1);
-    outcome got = solve(in);
+    outcome got = solve(pieces{input, data[0] % 64u + 1});
     std::string expected = reference_output(input);
     if (got.ok != !expected.empty() || (got.ok && got.text != expected)) {
         std::fprintf(stderr, "casegen: %s\nreference: %s\n", got.text.c_str(),
