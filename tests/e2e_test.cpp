@@ -323,12 +323,16 @@ TEST(Run, OutputCutShortIsRemoved)
     put(in(5), big);
     put(out(5), "from an earlier run\n");
 
+    // The native program meets the limit with SIGXFSZ at its default, as users start it. Windows has
+    // no such signal, but under wine it reaches wine itself, which it would kill: ignored there, the
+    // limit stands for a quota error.
     how limited;
-    limited.wrapper = {"bash", "-c", "trap '' XFSZ; ulimit -f 64; exec \"$@\"", "limited"};
+    std::string ignore = windows ? "trap '' XFSZ; " : "";
+    limited.wrapper = {"bash", "-c", ignore + "ulimit -f 64; exec \"$@\"", "limited"};
     result r = run(limited);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    expect_errors(r.err, {"casegen: " + shown + out(5) + ": cannot write: "});
+    expect_errors(r.err, {"casegen: " + shown + out(5) + ": cannot write: " + (windows ? "" : "File too large")});
     EXPECT_FALSE(fs::exists(dir / out(5)));
     for (int c = 1; c <= 30; ++c)
         if (c != 5)

@@ -56,16 +56,23 @@ void print_error(const char* line)
 
 #else
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <unistd.h>
 
 // glibc's freopen closes the stream's old descriptor after a failed open; were it closed already,
 // that close's EBADF would replace the open's own errno.
+// A write past a file-size limit raises SIGXFSZ, whose default kills the process before it can
+// remove the file cut short; ignored, the write fails with EFBIG and is reported like any other.
 void prepare_streams()
 {
     for (int fd = 0; fd <= 1; ++fd)
         if (fcntl(fd, F_GETFD) == -1)
             open("/dev/null", O_RDWR); // takes the lowest free descriptor: this one
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 namespace {

@@ -13,7 +13,8 @@ inline constexpr path_char separator = '/';
 #endif
 
 // Gives standard input and output an open file each if the process started with them closed,
-// so that reopening them fails only for its own reason.
+// so that reopening them fails only for its own reason, and makes a write past a file-size
+// limit fail instead of killing the process.
 void prepare_streams();
 
 // Reopens standard input on `name` for reading ("r"); false with errno set when it cannot.
