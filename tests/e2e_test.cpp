@@ -371,6 +371,25 @@ TEST(Run, FewSystemCallsABlock)
     EXPECT_LE(calls, 4 * blocks + 4 * 60 + 20) << get(log).substr(0, 2000); // 60 files, and starting up
 }
 
+// On a terminal (under wine, a Windows console, which casegen writes to in UTF-16), every error
+// line shows the directory's own characters, once, on a line of its own.
+TEST(Run, TerminalShowsTheNames)
+{
+    reset();
+    lay_out_good_cases();
+    fs::remove(dir / in(1));
+    fs::remove(dir / in(2));
+
+    how on_terminal;
+    on_terminal.wrapper = {ON_TERMINAL};
+    result r = run(on_terminal);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    std::string screen = r.out.substr(0, r.out.find_last_not_of('\n') + 1) + "\n";
+    EXPECT_EQ(screen, "casegen: " + shown + in(1) + ": cannot open: No such file or directory\n" + "casegen: " +
+                          shown + in(2) + ": cannot open: No such file or directory\n");
+}
+
 // Started with standard input and output closed, casegen still gives the reason a file cannot
 // be opened, not that of the closed stream.
 TEST(Run, ClosedStandardStreamsKeepTheReason)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test. On a fresh Debian 12 machine it first installs what the tests need (as root,
 # only what is missing): the compilers, GoogleTest (built and as sources), clang's sanitizer
-# runtime and libc++, strace, and through tools/setup-wine32.sh the Windows cross-compilers,
+# runtime and libc++, strace, tmux, and through tools/setup-wine32.sh the Windows cross-compilers,
 # wine and qemu's i386 emulation.
 # Then: the unit and end-to-end suites natively and on the 32-bit exe under wine (dev), again
 # with clang's libc++ (libcxx), and under AddressSanitizer and UBSan with a bounded fuzz run (asan).
@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 need=()
 for pkg in cmake ninja-build g++ libgtest-dev googletest clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev \
-  strace; do
+  strace tmux; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'ok installed' || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
