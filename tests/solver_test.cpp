@@ -33,7 +33,7 @@ void expect_outcome(const example& e, bool ok)
     outcome r = run(e.input);
     EXPECT_EQ(r.ok, ok);
     EXPECT_EQ(r.text, e.output);
-    for (std::size_t piece : {1, 2, 3, 5, 7, 8, 9, 16, 17})
+    for (std::size_t piece : {1u, 2u, 3u, 5u, 7u, 8u, 9u, 16u, 17u})
         EXPECT_EQ(solve(pieces{e.input, piece}).text, e.output) << "in pieces of " << piece;
 }
 
