@@ -1,14 +1,17 @@
 // Writes the largest data set the problem allows into DIR: 30 cases of 100010 values, each
-// below 2^63 (almost all of 19 digits), about 57 MB in all. Deterministic.
-//   gen-largest DIR
+// below 2^63 (almost all of 19 digits), about 57 MB in all; with VALUES, that many a case, drawn
+// the same way. Deterministic.
+//   gen-largest DIR [VALUES]
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
         return 2;
+    const int values = argc == 3 ? std::atoi(argv[2]) : 100010;
     std::uint64_t state = 57;
     auto next = [&state] { // splitmix64
         std::uint64_t z = (state += 0x9e3779b97f4a7c15);
@@ -21,8 +24,8 @@ int main(int argc, char** argv)
         std::FILE* f = std::fopen(name.c_str(), "w");
         if (!f)
             return 1;
-        std::fprintf(f, "100010 %llu\n", static_cast<unsigned long long>(next() >> (1 + next() % 63)));
-        for (int i = 0; i < 100010; ++i)
+        std::fprintf(f, "%d %llu\n", values, static_cast<unsigned long long>(next() >> (1 + next() % 63)));
+        for (int i = 0; i < values; ++i)
             std::fprintf(f, "%llu%c", static_cast<unsigned long long>(next() >> 1), i % 10 == 9 ? '\n' : ' ');
         std::fputc('\n', f);
         if (std::fclose(f) != 0)

@@ -67,35 +67,71 @@ for program in "${casegens[@]}"; do
     cmp -s "$dir/.$c.out" "$dir-expected/.$c.out" || { echo "bench: $program: case $c differs from the stream program" >&2; exit 1; }
   done
 done
-rm -rf "$dir-expected"
 sync # so that writing back the new files does not land in the measured runs
 
 echo "$(cat "$dir"/.*.in | wc -c | awk '{ printf "%.1f", $1 / 1e6 }') MB of input; $target; $rounds interleaved rounds; $(nproc) cores; $(date -u +%F)"
-table=$("$host/bench/measure" "$rounds" "copy=${run[*]} $bin/bench/copy$exe $dir_arg" \
-  "stream=${run[*]} $bin/bench/stream$exe $dir_arg" "casegen=${run[*]} $bin/casegen$exe" \
-  ${casegens[1]:+"libc++=${casegens[1]}"})
+table=$("$host/bench/measure" "$rounds" "floor=${run[*]} $bin/bench/floor$exe $dir_arg $dir_arg-expected" \
+  "copy=${run[*]} $bin/bench/copy$exe $dir_arg" "stream=${run[*]} $bin/bench/stream$exe $dir_arg" \
+  "casegen=${run[*]} $bin/casegen$exe" ${casegens[1]:+"libc++=${casegens[1]}"})
 echo "$table"
+rm -rf "$dir-expected"
 case $target in # the targets; emulated time has none
-  linux) copy_target=1.35 ;;
-  win64) copy_target=2.0 ;;
-  win32) copy_target="" ;;
+  linux) floor_target=2.3 ;;
+  win64) floor_target="" ;;
+  win32) floor_target="" ;;
 esac
-awk -v target="$copy_target" -v linux="$([ "$target" = linux ] && echo 1)" '
-  $1 == "copy" { copy = $2; copy_rss = $4 } $1 == "stream" { stream = $2 } $1 == "casegen" { cg = $2; rss = $4 }
-  $1 == "libc++" { libcxx = $2 }
+awk -v target="$floor_target" -v linux="$([ "$target" = linux ] && echo 1)" '
+  $1 == "floor" { floor = $2 } $1 == "copy" { copy = $2; copy_rss = $4 } $1 == "stream" { stream = $2 }
+  $1 == "casegen" { cg = $2; rss = $4 } $1 == "libc++" { libcxx = $2 }
   END {
+    printf "casegen / floor   = %.2fx%s\n", cg / floor, target == "" ? "" : " (target at most " target "x)"
+    printf "casegen / copy    = %.2fx\n", cg / copy
+    printf "stream / casegen  = %.1fx (target at least 10x)\n", stream / cg
     if (libcxx)
       printf "libc++ / casegen  = %.2fx (target at most 1.10x)\n", libcxx / cg
-    printf "casegen / copy    = %.2fx%s\n", cg / copy, target == "" ? "" : " (target at most " target "x)"
-    printf "stream / casegen  = %.1fx%s\n", stream / cg, target == "" ? "" : " (target at least 10x)"
     if (linux)
       printf "casegen peak RSS  = %.1f MiB (target at most 8 MiB)\n", rss / 1024
     else
       printf "casegen peak RSS  = %.1f MiB, of which wine itself takes most (copy: %.1f MiB)\n", rss / 1024, copy_rss / 1024
   }' <<<"$table"
-if [ "$target" = linux ] && command -v valgrind >/dev/null; then
-  # Instructions, not seconds: the same count on every run of the same binary and data.
-  total=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bin/casegen" 2>&1 | awk '/Collected/ { print $NF }')
-  awk -v total="$total" 'BEGIN { printf "casegen executes  = %.1f instructions a value (callgrind; target at most 200)\n", total / 3000300 }'
-fi
 rm -rf "$dir"
+
+[ "$target" = linux ] || exit 0
+# Instructions, not seconds: the same count on every run of the same binary and data. Each line
+# gives the count a value and the functions that take most of it.
+values=3000300
+if command -v valgrind >/dev/null; then
+  mkdir -p "$dir" && "$host/bench/gen-largest" "$dir"
+  valgrind --tool=callgrind --callgrind-out-file="$dir.callgrind" "$bin/casegen" >/dev/null 2>&1
+  callgrind_annotate "$dir.callgrind" | awk -v values=$values '
+    / PROGRAM TOTALS/ { gsub(",", "", $1); total = $1 }
+    match($0, /:[A-Za-z_][A-Za-z0-9_:]*\(/) && n < 3 {
+      gsub(",", "", $1); top = top sprintf(", %s %.1f", substr($0, RSTART + 1, RLENGTH - 2), $1 / values); n++
+    }
+    END { printf "x86-64 executes   = %.1f instructions a value (callgrind; target at most 120)%s\n", total / values, top }'
+  rm -rf "$dir" "$dir.callgrind"
+fi
+# 32-bit x86: qemu-i386 logs each instruction of the static i686 build (the Windows exe's code and
+# flags) with its function. 30 cases of 2000 values less 30 cases of 3 leaves the values' own cost.
+if command -v qemu-i386 >/dev/null; then
+  cmake --preset bench-i686 >/dev/null
+  cmake --build --preset bench-i686 >/dev/null
+  i686_dir=/tmp/casegen-bench-i686 # baked into that build
+  log=/dev/shm/casegen-i686.log
+  trap 'rm -f "$log" "$log.big" "$log.small"' EXIT
+  count() { # VALUES: "function count" lines, and TOTAL
+    rm -rf "$i686_dir" && mkdir -p "$i686_dir" && "$host/bench/gen-largest" "$i686_dir" "$1"
+    qemu-i386 -one-insn-per-tb -d nochain,exec -D "$log" build/bench-i686/casegen
+    awk '{ c[$NF]++; t++ } END { for (f in c) print f, c[f]; print "TOTAL", t }' "$log"
+    rm -f "$log"
+  }
+  count 2000 >"$log.big"
+  count 3 >"$log.small"
+  total=$(awk -v values=$((30 * 1997)) 'NR == FNR { small[$1] = $2; next } { print $1, ($2 - small[$1]) / values }' \
+    "$log.small" "$log.big" | sort -k2 -rn | awk '
+      $1 == "TOTAL" { total = $2; next } n < 3 { top = top sprintf(", %s %.1f", $1, $2); n++ }
+      END { printf "%.1f instructions a value (qemu-i386; target at most 200)%s", total, top }')
+  echo "i686 executes     = $total" | c++filt -p
+  rm -f "$log.big" "$log.small"
+  rm -rf "$i686_dir"
+fi

@@ -28,9 +28,9 @@ void end_data(reader& r, char* end)
 // Only the slow paths look for it: the plain path stops at it as at any byte it does not take.
 bool at_ctrl_z(reader& r)
 {
-    if (!ctrl_z_ends_text || *r.p != '\x1a')
+    if (!ctrl_z_ends_text || *r.at.p != '\x1a')
         return false;
-    end_data(r, r.p);
+    end_data(r, r.at.p);
     r.at_eof = true;
     return true;
 }
@@ -49,7 +49,7 @@ bool refill(reader& r)
     }
     std::size_t got = r.src.read(r.src.context, r.buf, read_block);
     r.at_eof = got == 0;
-    r.p = r.buf;
+    r.at.p = r.buf;
     end_data(r, r.buf + got);
     return got > 0;
 }
@@ -57,31 +57,31 @@ bool refill(reader& r)
 // The general path: a sign, any number of leading zeros, a number across blocks, every fault.
 got read_general(reader& r, std::int64_t& out)
 {
-    r.token_start = r.p;
+    r.token_start = r.at.p;
     r.token_kept = r.token_before = 0;
-    bool negative = *r.p == '-';
-    if (*r.p == '-' || *r.p == '+')
-        ++r.p;
+    bool negative = *r.at.p == '-';
+    if (*r.at.p == '-' || *r.at.p == '+')
+        ++r.at.p;
     std::uint64_t v = 0;
     std::ptrdiff_t significant = 0; // digits from the first non-zero one; 20 or more cannot fit
     bool any = false;
     for (;;) { // once per block the number spans
-        const char* digits = r.p;
+        const char* digits = r.at.p;
         if (significant == 0)
-            while (*r.p == '0')
-                r.line += *r.p++ == '\n';
-        const char* first = r.p;
-        for (std::uint64_t d; non_digits(d = load_digits(r.p)) == 0; r.p += 8)
+            while (*r.at.p == '0')
+                r.at.line += *r.at.p++ == '\n';
+        const char* first = r.at.p;
+        for (std::uint64_t d; non_digits(d = load_digits(r.at.p)) == 0; r.at.p += 8)
             v = v * 100000000 + value_of_eight(d);
-        while (is_digit(*r.p))
-            v = v * 10 + static_cast<unsigned>(*r.p++ - '0');
-        significant += r.p - first;
-        any = any || r.p != digits;
+        while (is_digit(*r.at.p))
+            v = v * 10 + static_cast<unsigned>(*r.at.p++ - '0');
+        significant += r.at.p - first;
+        any = any || r.at.p != digits;
         at_ctrl_z(r);
-        if (r.p != r.end || !refill(r))
+        if (r.at.p != r.end || !refill(r))
             break;
     }
-    if (!any || (r.p != r.end && !is_space(*r.p)))
+    if (!any || (r.at.p != r.end && !is_space(*r.at.p)))
         return got::junk;
     const std::uint64_t limit = std::uint64_t{1} << 63; // |INT64_MIN|
     if (significant > 19 || v > limit - !negative)
@@ -90,19 +90,19 @@ got read_general(reader& r, std::int64_t& out)
     return got::number;
 }
 
-std::ptrdiff_t token_length(const reader& r) { return r.token_before + (r.p - r.token_start); }
+std::ptrdiff_t token_length(const reader& r) { return r.token_before + (r.at.p - r.token_start); }
 
 // Quotes the offending token, as far as `token_shown` bytes, with unprintable bytes escaped.
 void describe_token(reader& r, fault& f, const char* what)
 {
     for (;;) { // find the token's end, or enough of it
-        while (r.p != r.end && !is_space(*r.p) && token_length(r) <= token_shown && !at_ctrl_z(r))
-            ++r.p;
-        if (r.p != r.end || token_length(r) > token_shown || !refill(r))
+        while (r.at.p != r.end && !is_space(*r.at.p) && token_length(r) <= token_shown && !at_ctrl_z(r))
+            ++r.at.p;
+        if (r.at.p != r.end || token_length(r) > token_shown || !refill(r))
             break;
     }
     bool cut = token_length(r) > token_shown;
-    keep_token_part(r, r.token_start, r.p);
+    keep_token_part(r, r.token_start, r.at.p);
     char shown[4 * token_shown + 1];
     std::size_t len = 0;
     for (std::ptrdiff_t i = 0; i < r.token_kept; ++i) {
@@ -121,31 +121,32 @@ void describe_token(reader& r, fault& f, const char* what)
 void start_reading(reader& r, byte_source src)
 {
     r.src = src;
+    r.buf = r.space + read_front;
     r.at_eof = false;
-    r.p = r.buf;
+    r.at.p = r.buf;
     end_data(r, r.buf);
-    r.line = 1;
+    r.at.line = 1;
     r.last_byte = '\0';
     r.token_start = nullptr;
 }
 
 long line_before(const reader& r)
 {
-    char before = r.p > r.buf ? r.p[-1] : r.last_byte;
-    return r.line - (before == '\n');
+    char before = r.at.p > r.buf ? r.at.p[-1] : r.last_byte;
+    return r.at.line - (before == '\n');
 }
 
 got read_rest(reader& r, std::int64_t& out)
 {
     for (;;) {
-        while (is_space(*r.p))
-            r.line += *r.p++ == '\n';
-        if (r.p != r.end && !at_ctrl_z(r))
+        while (is_space(*r.at.p))
+            r.at.line += *r.at.p++ == '\n';
+        if (r.at.p != r.end && !at_ctrl_z(r))
             break;
         if (!refill(r))
             return got::eof;
     }
-    if (read_plain(r, out))
+    if (read_plain(r.at, out))
         return got::number;
     return read_general(r, out);
 }
@@ -156,7 +157,7 @@ void reject(reader& r, got why, const char* missing, fault& f)
         f.line = line_before(r);
         std::snprintf(f.text, sizeof f.text, "the file ends %s", missing);
     } else {
-        f.line = r.line;
+        f.line = r.at.line;
         describe_token(r, f, why == got::junk ? "is not a number" : "does not fit a signed 64-bit integer");
     }
 }

@@ -1,7 +1,6 @@
 // The case solver: the case data, the halving, and the two operations the driver calls.
 #include "solver.h"
 
-#include <bit>
 #include <cstdio>
 
 #include "reader.h"
@@ -17,8 +16,6 @@ std::int64_t a[capacity];
 reader in;
 writer out;
 
-int leading_zeros(std::int64_t v) { return std::countl_zero(static_cast<std::uint64_t>(v)); }
-
 // Brings `v` down to `lim` >= 0 and returns the halvings it took, without looping: shifting by
 // the difference of bit widths leaves `v` with the width of `lim`, one halving short when that
 // is still above `lim`.
@@ -26,7 +23,7 @@ int bring_down(std::int64_t& v, std::int64_t lim, int lim_zeros)
 {
     if (v <= lim)
         return 0;
-    int k = lim_zeros - leading_zeros(v);
+    int k = lim_zeros - leading_zeros(static_cast<std::uint64_t>(v));
     v >>= k;
     if (v > lim) {
         v >>= 1;
@@ -71,30 +68,33 @@ solved solve_case(byte_source from)
         std::snprintf(f.text, sizeof f.text, "m = %lld is negative", static_cast<long long>(m));
         return r;
     }
-    const int m_zeros = leading_zeros(m);
-    for (int i = 0; i < n; ++i) {
+    // Local copies: `n` and `m` were handed to the reader by address, so the loop would reload them.
+    const std::int64_t count = n;
+    const std::int64_t lim = m;
+    const int lim_zeros = leading_zeros(static_cast<std::uint64_t>(lim));
+    position at = in.at;
+    for (int i = 0; i < count; ++i) {
         std::int64_t v;
-        if (got g = read_number(in, v); g != got::number) {
-            char missing[64];
-            std::snprintf(missing, sizeof missing, "after %d of %lld values", i, static_cast<long long>(n));
-            reject(in, g, missing, f);
-            return r;
+        if (!read_plain(at, v)) {
+            in.at = at;
+            got g = read_rest(in, v);
+            at = in.at;
+            if (g != got::number) {
+                char missing[64];
+                std::snprintf(missing, sizeof missing, "after %d of %lld values", i, static_cast<long long>(count));
+                reject(in, g, missing, f);
+                return r;
+            }
         }
-        r.ans += bring_down(v, m, m_zeros);
+        r.ans += bring_down(v, lim, lim_zeros);
         a[i] = v;
     }
+    in.at = at;
     return r;
 }
 
 bool write_case(std::int64_t ans, byte_sink to)
 {
-    start_writing(out, to);
-    put_number(out, ans);
-    put_line_end(out);
-    if (!drain(out))
-        return false;
-    if (!put_numbers(out, a, n > 0 ? n : 0, ' ')) // a count of 0 or less: no values
-        return false;
-    put_line_end(out);
-    return drain(out);
+    out.dst = to;
+    return put_line(out, &ans, 1, false) && put_line(out, a, n > 0 ? n : 0, true); // n <= 0: no values
 }

@@ -1,58 +1,30 @@
-// The number writer. A value is split into parts of at most eight digits with 32-bit products
-// only (a 64-bit division would be a library subroutine on 32-bit x86), and each part becomes
-// its eight digits in one word.
+// The number writer. A block is filled from its end towards its start, each number ending where
+// the next one begins: so a number's digits can be made with their leading zeros and stored as
+// whole words, the zeros landing on bytes that the numbers before it write over later. A value
+// is split into parts of eight digits with 32-bit operations (a 64-bit division is a library
+// call on 32-bit x86) and each part becomes its digits at once (digits.h).
 #include "writer.h"
 
-#include <bit>
+#include <algorithm>
 #include <cstring>
 
+#include "digits.h"
 #include "platform/text.h"
 
 namespace {
 
-// Room that one number and what follows it need: the widest number ("-9223372036854775808"),
-// then the word store's spare bytes, and a blank and a line end fit in those.
-constexpr std::ptrdiff_t room = 20 + 8;
+// The bytes one value takes at most: "-9223372036854775808" and its blank.
+constexpr std::int64_t room = 21;
 constexpr std::uint32_t e8 = 100000000;
 
-// Digits are made on every lane of a word at once (the first digit in the lowest byte): a
-// division by 100 or 10 of a small lane is a multiply and a shift.
+// v / 10^8 and v % 10^8 for every v < 2^64.
+struct split {
+    std::uint64_t top;
+    std::uint32_t low;
+};
 
-// v < 10^8 as four numbers below 100, one in each 16-bit lane.
-std::uint64_t quarters_of_eight(std::uint32_t v)
-{
-    std::uint64_t halves = v / 10000 | std::uint64_t{v % 10000} << 32; // four digits a 32-bit lane
-    std::uint64_t high = (halves * 10486 >> 20) & 0x0000007f0000007f; // each lane / 100
-    return (halves << 16) - high * ((100 << 16) - 1);                  // high | (halves - high * 100) << 16
-}
-
-// The two digits of every lane, as bytes.
-std::uint64_t digits_of_quarters(std::uint64_t quarters)
-{
-    std::uint64_t tens = (quarters * 103 >> 10) & 0x000f000f000f000f; // each lane / 10
-    return ((quarters << 8) - tens * ((10 << 8) - 1)) | 0x3030303030303030; // tens | (quarters - tens * 10) << 8
-}
-
-// Every store is a whole word: bytes past the number's end are written over by what follows.
-char* put_word(char* q, std::uint64_t word, int len)
-{
-    std::memcpy(q, &word, sizeof word);
-    return q + len;
-}
-
-char* put_eight(char* q, std::uint32_t v) { return put_word(q, digits_of_quarters(quarters_of_eight(v)), 8); }
-
-// v < 10^8 without padding: the padded digits moved down past their leading zeros (one digit
-// stays for 0).
-char* put_leading(char* q, std::uint32_t v)
-{
-    std::uint64_t word = digits_of_quarters(quarters_of_eight(v));
-    int zeros = std::countr_zero((word ^ 0x3030303030303030) | std::uint64_t{1} << 56) / 8;
-    return put_word(q, word >> (8 * zeros), 8 - zeros);
-}
-
-// The high half of the 128-bit product, from four 32-bit products.
-std::uint64_t mul_high(std::uint64_t a, std::uint64_t b)
+// The high half of the 128-bit product, from four 32-bit products (for 32-bit targets).
+[[maybe_unused]] std::uint64_t mul_high(std::uint64_t a, std::uint64_t b)
 {
     std::uint64_t a0 = a & 0xffffffff, a1 = a >> 32, b0 = b & 0xffffffff, b1 = b >> 32;
     std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
@@ -60,71 +32,125 @@ std::uint64_t mul_high(std::uint64_t a, std::uint64_t b)
     return p11 + (p10 >> 32) + (middle >> 32);
 }
 
-// v / 10^8 for every 64-bit v: the product with ceil(2^90 / 10^8), shifted down by 90.
-std::uint64_t div_e8(std::uint64_t v) { return mul_high(v, 0xabcc77118461cefd) >> 26; }
-
-char* put_digits(char* q, std::int64_t value)
+split split_e8(std::uint64_t v)
 {
-    std::uint64_t v = static_cast<std::uint64_t>(value);
-    if (value < 0) {
-        *q++ = '-';
+    std::uint64_t top;
+    if constexpr (wide_words)
+        top = v / e8; // a multiply where 64-bit products are single instructions
+    else
+        top = mul_high(v, 0xabcc77118461cefd) >> 26; // the product with ceil(2^90 / 10^8), down by 90
+    return {top, static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(top) * e8}; // exact mod 2^32
+}
+
+// Each put_* below stores the digits of its value so that they end at `e` and returns where they
+// begin; it may store as far as 16 bytes below that.
+
+#if CASEGEN_SSE2
+char* put_eight_digits(char* e, std::uint32_t v, bool padded)
+{
+    __m128i d = eight_digits_sse2(v);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(e - 8), d);
+    return e - 8 + (padded ? 0 : leading_zero_digits(d, 7));
+}
+
+char* put_sixteen_digits(char* e, std::uint32_t high, std::uint32_t low, bool padded)
+{
+    __m128i d = sixteen_digits(high, low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(e - 16), d);
+    return e - 16 + (padded ? 0 : leading_zero_digits(d, 15));
+}
+#else
+char* put_eight_digits(char* e, std::uint32_t v, bool padded)
+{
+    std::uint64_t word = eight_digits(v);
+    std::memcpy(e - 8, &word, sizeof word);
+    return e - 8 + (padded ? 0 : trailing_zeros((word ^ 0x3030303030303030) | std::uint64_t{1} << 56) / 8);
+}
+
+char* put_sixteen_digits(char* e, std::uint32_t high, std::uint32_t low, bool padded)
+{
+    put_eight_digits(e, low, true);
+    return put_eight_digits(e - 8, high, padded);
+}
+#endif
+
+// The digits of every v < 1000 as one word: the ASCII digits in its top bytes, the last highest,
+// and their count in its lowest byte, which is below the first digit and is written over.
+constexpr auto small_words = [] {
+    struct table {
+        std::uint32_t word[1000];
+    } t{};
+    for (std::uint32_t v = 0; v < 1000; ++v) {
+        std::uint32_t len = v >= 100 ? 3 : v >= 10 ? 2 : 1;
+        std::uint32_t word = len;
+        for (std::uint32_t i = 0, x = v; i < len; ++i, x /= 10)
+            word |= ('0' + x % 10) << (24 - 8 * i);
+        t.word[v] = word;
+    }
+    return t;
+}();
+
+char* put_small(char* e, std::uint32_t v)
+{
+    std::uint32_t word = small_words.word[v];
+    std::memcpy(e - 4, &word, sizeof word);
+    return e - (word & 0xff);
+}
+
+char* put_value(char* e, std::int64_t value)
+{
+    auto v = static_cast<std::uint64_t>(value);
+    if (value < 0)
         v = 0 - v;
-    }
-    if (v < e8)
-        return put_leading(q, static_cast<std::uint32_t>(v));
-    std::uint64_t top = div_e8(v); // below 2^38
-    std::uint32_t low = static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(top) * e8; // exact mod 2^32
-    if (top < e8) {
-        q = put_leading(q, static_cast<std::uint32_t>(top));
+    if (v < e8) {
+        e = put_eight_digits(e, static_cast<std::uint32_t>(v), false);
     } else {
-        std::uint32_t head = static_cast<std::uint32_t>(top >> 8) / 390625; // top / 10^8, as 10^8 = 2^8 * 390625
-        q = put_leading(q, head);
-        q = put_eight(q, static_cast<std::uint32_t>(top) - head * e8);
+        split s = split_e8(v); // s.top below 2^38
+        if (s.top < e8) {
+            e = put_sixteen_digits(e, static_cast<std::uint32_t>(s.top), s.low, false);
+        } else {
+            std::uint32_t head = static_cast<std::uint32_t>(s.top >> 8) / 390625; // top / 10^8: 10^8 = 2^8 * 390625
+            e = put_sixteen_digits(e, static_cast<std::uint32_t>(s.top) - head * e8, s.low, true);
+            e = put_small(e, head); // below 1000: 2^64 has 20 digits
+
+        }
     }
-    return put_eight(q, low);
+    if (value < 0)
+        *--e = '-';
+    return e;
+}
+
+template <bool blanks>
+bool put_values(writer& w, const std::int64_t* values, std::int64_t count)
+{
+    char* const last = w.space + sizeof w.space;
+    constexpr auto line_end_size = static_cast<std::ptrdiff_t>(sizeof line_end - 1);
+    constexpr std::int64_t per_block = (static_cast<std::int64_t>(write_block) - line_end_size) / room;
+    const std::int64_t* from = values;
+    const std::int64_t* const end = values + count;
+    do {
+        const std::int64_t* to = from + std::min<std::int64_t>(end - from, per_block);
+        char* e = last;
+        if (to == end) {
+            e -= line_end_size;
+            std::memcpy(e, line_end, line_end_size);
+        }
+        for (const std::int64_t* v = to; v != from;) {
+            --v;
+            if (blanks)
+                *--e = ' ';
+            e = put_value(e, *v);
+        }
+        if (!w.dst.write(w.dst.context, e, static_cast<std::size_t>(last - e)))
+            return false;
+        from = to;
+    } while (from != end);
+    return true;
 }
 
 } // namespace
 
-void start_writing(writer& w, byte_sink dst)
+bool put_line(writer& w, const std::int64_t* values, std::int64_t count, bool blanks)
 {
-    w.dst = dst;
-    w.q = w.buf;
-}
-
-void put_number(writer& w, std::int64_t value) { w.q = put_digits(w.q, value); }
-
-bool put_numbers(writer& w, const std::int64_t* values, std::int64_t count, char after)
-{
-    const std::int64_t* end = values + count;
-    while (values < end) {
-        // As many as surely fit before the block must be drained.
-        std::int64_t fit = (w.buf + write_block - w.q) / room - 1;
-        if (fit <= 0) {
-            if (!drain(w))
-                return false;
-            continue;
-        }
-        const std::int64_t* stop = end - values > fit ? values + fit : end;
-        char* q = w.q;
-        for (; values < stop; ++values) {
-            q = put_digits(q, *values);
-            *q++ = after;
-        }
-        w.q = q;
-    }
-    return true;
-}
-
-void put_line_end(writer& w)
-{
-    std::memcpy(w.q, line_end, sizeof line_end - 1);
-    w.q += sizeof line_end - 1;
-}
-
-bool drain(writer& w)
-{
-    auto len = static_cast<std::size_t>(w.q - w.buf);
-    w.q = w.buf;
-    return w.dst.write(w.dst.context, w.buf, len);
+    return blanks ? put_values<true>(w, values, count) : put_values<false>(w, values, count);
 }

@@ -1,4 +1,4 @@
-// The number writer: decimal numbers put into a block, the block drained into a byte sink.
+// The number writer: lines of decimal numbers put into a block, each block handed to a byte sink.
 #pragma once
 
 #include <cstddef>
@@ -7,24 +7,14 @@
 #include "solver.h"
 
 inline constexpr std::size_t write_block = 1 << 18;
+inline constexpr std::size_t write_front = 32; // room below the block for the widest stores
 
 struct writer {
     byte_sink dst;
-    char* q; // where the next byte goes
-    char buf[write_block];
+    char space[write_front + write_block];
 };
 
-// The block starts empty, with room for a number and a line end.
-void start_writing(writer& w, byte_sink dst);
-
-// Writes `value` as std::to_chars does: decimal, a "-" for a negative value, no padding.
-void put_number(writer& w, std::int64_t value);
-
-// Writes each of `count` >= 0 values followed by `after`, draining the block as it fills, and leaves
-// room for a line end; false when a drain failed.
-bool put_numbers(writer& w, const std::int64_t* values, std::int64_t count, char after);
-
-void put_line_end(writer& w); // as the platform's text files end a line
-
-// Hands what the block holds to the sink, which flushes it, and empties it; false when that failed.
-bool drain(writer& w);
+// Writes the `count` >= 0 values as std::to_chars spells them (decimal, a "-" for a negative
+// value, no padding), each followed by a blank where `blanks`, then the platform's line end,
+// handing each block to the sink as it fills; false when the sink failed.
+bool put_line(writer& w, const std::int64_t* values, std::int64_t count, bool blanks);

@@ -1,0 +1,169 @@
+// The digit kernels of the reader and the writer: decimal digits to values and back, several
+// digits at a time. Each exists as portable word arithmetic; where the target has SSE2 (every
+// x86-64 CPU, and 32-bit x86 builds that make it their baseline), the wider kernels use it.
+// Everything here keeps to 32-bit operations where 32-bit x86 would otherwise call libgcc.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if !defined(CASEGEN_NO_SIMD) && (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
+#define CASEGEN_SSE2 1
+#include <emmintrin.h>
+#else
+#define CASEGEN_SSE2 0
+#endif
+
+static_assert(std::endian::native == std::endian::little, "the word kernels assume little-endian words");
+
+inline constexpr bool wide_words = sizeof(void*) >= 8; // 64-bit operations are single instructions
+
+// Leading and trailing zero bits of a 64-bit word; on 32-bit targets from its halves, since the
+// 64-bit forms are libgcc calls there.
+inline int leading_zeros(std::uint64_t v)
+{
+    if constexpr (wide_words)
+        return std::countl_zero(v);
+    auto high = static_cast<std::uint32_t>(v >> 32);
+    return high != 0 ? std::countl_zero(high) : 32 + std::countl_zero(static_cast<std::uint32_t>(v));
+}
+
+inline int trailing_zeros(std::uint64_t v)
+{
+    if constexpr (wide_words)
+        return std::countr_zero(v);
+    auto low = static_cast<std::uint32_t>(v);
+    return low != 0 ? std::countr_zero(low) : 32 + std::countr_zero(static_cast<std::uint32_t>(v >> 32));
+}
+
+// --- Reading: bytes to values ------------------------------------------------------------------
+
+// Eight bytes at `s` as one little-endian word, each byte XOR '0': digits become their values.
+inline std::uint64_t load_digits(const char* s)
+{
+    std::uint64_t x;
+    std::memcpy(&x, s, sizeof x);
+    return x ^ 0x3030303030303030;
+}
+
+// The high bit of every byte of `d` (from load_digits) that is not a digit. Exact up to the
+// first such byte, which is all that callers look at: a carry only runs from a non-digit upwards.
+inline std::uint64_t non_digits(std::uint64_t d) { return (d | (d + 0x7676767676767676)) & 0x8080808080808080; }
+
+// The value of the eight digits in `d`, the first in the lowest byte: pairs, then quads, then
+// the two quads, each step one multiply that adds neighbouring lanes with their weights.
+inline std::uint64_t value_of_eight(std::uint64_t d)
+{
+    d = d * 10 + (d >> 8); // each even byte: two digits
+    constexpr std::uint64_t pairs = 0x000000ff000000ff;
+    return ((d & pairs) * (100 + (1000000ULL << 32)) + ((d >> 16) & pairs) * (1 + (10000ULL << 32))) >> 32;
+}
+
+// The value of the first 1 to 3 of the four digits at `s`: moved up to the top of a 32-bit word
+// (zeros shifted in below), then pairs and the two pairs combined, as value_of_eight does.
+inline std::uint32_t value_of_head(const char* s, int count)
+{
+    std::uint32_t d;
+    std::memcpy(&d, s, sizeof d);
+    d = (d ^ 0x30303030) << (32 - 8 * count);
+    d = d * 10 + (d >> 8); // bytes 0 and 2: two digits each
+    return (d & 0xff) * 100 + (d >> 16 & 0xff);
+}
+
+#if CASEGEN_SSE2
+// Bit i set when byte i of `x` is an ASCII digit: adding 0x46 takes '0' to '9' to 0x76 to 0x7f,
+// the ten largest signed bytes, and every other byte below them.
+inline std::uint32_t digit_bits(__m128i x)
+{
+    __m128i t = _mm_add_epi8(x, _mm_set1_epi8(0x46));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(t, _mm_set1_epi8(0x75))));
+}
+
+// The value of 16 digit values (0 to 9) in the bytes of `d`, the first in byte 0. Each step
+// multiplies neighbouring lanes by their weights and adds them (pmaddwd), halving the lanes:
+// pairs below 100, quads below 10^4, halves below 10^8, none near the 16-bit or 32-bit limits.
+inline std::uint64_t value_of_sixteen(__m128i d)
+{
+    __m128i zero = _mm_setzero_si128();
+    __m128i tens = _mm_set1_epi32(1 << 16 | 10); // 16-bit lanes 10, 1: the first of a pair weighs 10
+    __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(d, zero), tens),
+                                    _mm_madd_epi16(_mm_unpackhi_epi8(d, zero), tens));
+    __m128i quads = _mm_madd_epi16(pairs, _mm_set1_epi32(1 << 16 | 100));
+    __m128i halves = _mm_madd_epi16(_mm_packs_epi32(quads, quads), _mm_set1_epi32(1 << 16 | 10000));
+    auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(halves));
+    auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(halves, 4)));
+    return std::uint64_t{high} * 100000000 + low;
+}
+#endif
+
+// --- Writing: values to bytes ------------------------------------------------------------------
+
+// v < 10^8 as four numbers below 100, one in each 16-bit lane; each lane / 100 as * 10486 >> 20,
+// exact below 10^4.
+inline std::uint64_t quarters_of_eight(std::uint32_t v)
+{
+    std::uint64_t halves = v / 10000 | std::uint64_t{v % 10000} << 32; // four digits a 32-bit lane
+    std::uint64_t high = (halves * 10486 >> 20) & 0x0000007f0000007f;
+    return (halves << 16) - high * ((100 << 16) - 1); // high | (halves - high * 100) << 16
+}
+
+// The two digits of every lane, as ASCII bytes; each lane / 10 as * 103 >> 10, exact below 100.
+inline std::uint64_t digits_of_quarters(std::uint64_t quarters)
+{
+    std::uint64_t tens = (quarters * 103 >> 10) & 0x000f000f000f000f;
+    return ((quarters << 8) - tens * ((10 << 8) - 1)) | 0x3030303030303030; // tens | (quarters - tens * 10) << 8
+}
+
+// The eight digits of v < 10^8, leading zeros included, the first in the lowest byte.
+inline std::uint64_t eight_digits(std::uint32_t v) { return digits_of_quarters(quarters_of_eight(v)); }
+
+#if CASEGEN_SSE2
+// Each 16-bit lane of `x` holds one number below 10^4, the same in each group of four lanes; gives
+// its four digits there. Lane k first becomes x / 10^(3-k): 4x times 8389, 5243, 13108, 32768,
+// high halves kept twice, is x * 8389 >> 23, x * 5243 >> 19, x * 13108 >> 17 and x (each exact
+// below 10^4); then a lane minus ten times its left neighbour is its digit.
+inline __m128i split_quads(__m128i x)
+{
+    __m128i y = _mm_mulhi_epu16(_mm_slli_epi16(x, 2), _mm_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243, 13108, -32768));
+    y = _mm_mulhi_epu16(y, _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, -32768, 1 << 7, 1 << 11, 1 << 13, -32768));
+    return _mm_sub_epi16(y, _mm_slli_epi64(_mm_mullo_epi16(y, _mm_set1_epi16(10)), 16));
+}
+
+// Each 64-bit lane of `x` holds a number below 10^8; gives, as 16-bit lanes, its quotient and
+// remainder by 10^4 each twice, the first lane's four before the second's (x / 10^4 is
+// x * 0xd1b71759 >> 45, exact below 2^32).
+inline __m128i quads_of(__m128i x)
+{
+    __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi32(static_cast<int>(0xd1b71759))), 45);
+    __m128i r = _mm_sub_epi32(x, _mm_mul_epu32(q, _mm_set1_epi32(10000)));
+    __m128i qr = _mm_or_si128(q, _mm_slli_epi64(r, 32)); // 32-bit lanes: q r (q r)
+    __m128i words = _mm_packs_epi32(qr, qr);
+    return _mm_unpacklo_epi16(words, words);
+}
+
+// The 16 digits of high * 10^8 + low (both below 10^8), leading zeros included, as ASCII bytes,
+// the first in byte 0.
+inline __m128i sixteen_digits(std::uint32_t high, std::uint32_t low)
+{
+    __m128i doubled = quads_of(_mm_set_epi32(0, static_cast<int>(low), 0, static_cast<int>(high)));
+    __m128i first = split_quads(_mm_unpacklo_epi32(doubled, doubled));
+    __m128i second = split_quads(_mm_unpackhi_epi32(doubled, doubled));
+    return _mm_or_si128(_mm_packus_epi16(first, second), _mm_set1_epi8('0'));
+}
+
+// The 8 digits of v < 10^8 in bytes 0 to 7, as sixteen_digits.
+inline __m128i eight_digits_sse2(std::uint32_t v)
+{
+    __m128i doubled = quads_of(_mm_cvtsi32_si128(static_cast<int>(v)));
+    __m128i digits = split_quads(_mm_unpacklo_epi32(doubled, doubled));
+    return _mm_or_si128(_mm_packus_epi16(digits, digits), _mm_set1_epi8('0'));
+}
+
+// The leading '0' bytes of ASCII digits `d`, at most `most`.
+inline int leading_zero_digits(__m128i d, int most)
+{
+    auto zeros = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(d, _mm_set1_epi8('0'))));
+    return std::countr_zero(~zeros | 1u << most);
+}
+#endif
