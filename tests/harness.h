@@ -49,6 +49,11 @@ inline outcome solve(byte_source input)
     bool written = ok && write_case(s.ans, {append, &output});
     if (!ok)
         return {false, std::to_string(s.error.line) + ": " + s.error.text};
+#ifdef _WIN32
+    // Lines end with CR LF there (the end-to-end suite checks those bytes); the tables say "\n".
+    for (std::size_t at; (at = output.find("\r\n")) != std::string::npos;)
+        output.erase(at, 1);
+#endif
     return {true, written ? output : "write_case failed"};
 }
 
@@ -59,7 +64,11 @@ inline outcome solve(pieces input) { return solve(input.source()); }
 // limit checked, values halved in a plain loop. An empty result means the case is rejected.
 inline std::string reference_output(const std::string& input)
 {
+#ifdef _WIN32
+    std::istringstream in(input.substr(0, input.find('\x1a'))); // text mode ends the file at a Ctrl-Z
+#else
     std::istringstream in(input);
+#endif
     auto take = [&in](std::int64_t& v) {
         if (!(in >> v))
             return false;

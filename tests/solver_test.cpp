@@ -126,12 +126,64 @@ TEST(Reading, AgreesWithStreamExtractionAcrossBlocks)
             std::uint64_t v = rng() >> (1 + rng() % 63);
             if (rng() % 4 == 0)
                 input += rng() % 2 ? '+' : '-';
-            input += std::string(rng() % 3, '0') + std::to_string(v) + spaces[rng() % 6];
+            input += std::string(static_cast<std::size_t>(rng() % 3), '0') + std::to_string(v) + spaces[rng() % 6];
         }
         outcome r = run(input);
         ASSERT_TRUE(r.ok) << r.text;
         EXPECT_EQ(r.text, reference_output(input));
     }
+}
+
+// Thousands of small random cases against the independent reference, each read whole and again
+// in pieces of a random size: numbers of every length (some too long to fit), signs, runs of
+// leading zeros, all six white-space bytes, now and then a junk byte, a negative limit, or a
+// count that the values fall short of.
+TEST(Reading, AgreesWithTheReferenceOnRandomCases)
+{
+    std::mt19937_64 rng(12);
+    auto pick = [&rng](std::size_t bound) { return static_cast<std::size_t>(rng() % bound); };
+    const std::string spaces = " \t\n\v\f\r";
+    const std::string junk("x+-./:\0\x1a\xff", 9); // "/" and ":" are the bytes next to the digits
+    auto space = [&] {
+        std::string s;
+        for (std::size_t k = 1 + pick(3); k > 0; --k)
+            s += spaces[pick(spaces.size())];
+        return s;
+    };
+    auto number = [&](bool sign) {
+        std::string t;
+        if (sign && pick(4) == 0)
+            t += "+-"[pick(2)];
+        t += std::string(pick(6) == 0 ? pick(25) : 0, '0');
+        std::size_t digits = pick(8) == 0 ? 1 + pick(21) : 1 + pick(19);
+        t += static_cast<char>('1' + pick(9));
+        while (--digits > 0)
+            t += static_cast<char>('0' + pick(10));
+        if (pick(150) == 0)
+            t.insert(pick(t.size() + 1), 1, junk[pick(junk.size())]);
+        return t;
+    };
+    int rejected = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::size_t n = pick(40);
+        std::string input = (pick(2) ? space() : "") + std::to_string(n + (pick(40) == 0)) + space() +
+                            (pick(30) == 0 ? "-" : "") + number(false);
+        for (std::size_t i = 0; i < n; ++i)
+            input += space() + number(true);
+        if (pick(2))
+            input += space();
+        std::string expected = reference_output(input);
+        outcome whole = run(input);
+        ASSERT_EQ(whole.ok, !expected.empty()) << input << "\n" << whole.text;
+        if (whole.ok) {
+            ASSERT_EQ(whole.text, expected) << input;
+        }
+        rejected += !whole.ok;
+        std::size_t piece = 1 + pick(64);
+        ASSERT_EQ(solve(pieces{input, piece}).text, whole.text) << input << "\nin pieces of " << piece;
+    }
+    EXPECT_GT(rejected, 300); // both outcomes are well represented
+    EXPECT_LT(rejected, 2700);
 }
 
 // With the largest limit every value is written back as read: the writer's digits against

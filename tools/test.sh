@@ -4,7 +4,7 @@
 # runtime and libc++, strace, tmux, and through tools/setup-wine32.sh the Windows cross-compilers,
 # wine and qemu's i386 emulation.
 # Then: the unit and end-to-end suites natively and on the 32-bit exe under wine (dev), again
-# with clang's libc++ (libcxx), and under AddressSanitizer and UBSan with a bounded fuzz run (asan).
+# with clang's libc++ (libcxx), with the number code in plain words (scalar), and under AddressSanitizer and UBSan with a bounded fuzz run (asan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,5 +23,6 @@ echo "test: machine ready after ${SECONDS}s"
 
 cmake --workflow --preset dev
 cmake --workflow --preset libcxx
+cmake --workflow --preset scalar
 cmake --workflow --preset asan
 echo "test: done after ${SECONDS}s"
