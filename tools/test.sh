@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs every test. On a fresh Debian 12 machine it first installs what the tests need (as root,
 # only what is missing): the compilers, GoogleTest (built and as sources), clang's sanitizer
-# runtime and libc++, strace, tmux, and through tools/setup-wine32.sh the Windows cross-compilers,
-# wine and qemu's i386 emulation.
+# runtime and libc++, strace, tmux, and through tools/setup-wine32.sh the Windows
+# cross-compilers, wine and qemu's i386 emulation.
 # Then: the unit and end-to-end suites natively and on the 32-bit exe under wine (dev), again
-# with clang's libc++ (libcxx), with the number code in plain words (scalar), and under AddressSanitizer and UBSan with a bounded fuzz run (asan).
+# with clang's libc++ (libcxx), with the number code in plain words (scalar), and under
+# AddressSanitizer and UBSan with a bounded fuzz run (asan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
