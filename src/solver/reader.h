@@ -57,12 +57,19 @@ void reject(reader& r, got why, const char* missing, fault& f);
 // Skips white space, refilling as needed, then reads a number by either path.
 got read_rest(reader& r, std::int64_t& out);
 
-// Blank, \t, \n, \v, \f and \r, as one test of a bit mask.
-inline bool is_space(char c)
-{
-    auto u = static_cast<unsigned char>(c);
-    return u <= ' ' && (0x100003e00 >> u & 1) != 0;
-}
+// Blank, \t, \n, \v, \f and \r, looked up: one load on every target (a 33-bit mask would be
+// shifts of register pairs on 32-bit x86).
+struct byte_set {
+    bool of[256];
+};
+inline constexpr byte_set space_bytes = [] {
+    byte_set t{};
+    for (char c : " \t\n\v\f\r")
+        t.of[static_cast<unsigned char>(c)] = c != '\0';
+    return t;
+}();
+
+inline bool is_space(char c) { return space_bytes.of[static_cast<unsigned char>(c)]; }
 
 inline constexpr std::uint64_t powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
@@ -83,7 +90,7 @@ inline bool read_plain(position& at, std::int64_t& out)
                            digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16))) << 16;
     int len = std::countr_zero(~digits);
     char after = s[len]; // a NUL at the block's end: the number may go on in the next block
-    if (len == 0 || len > 19 || !is_space(after))
+    if (static_cast<unsigned>(len - 1) >= 19 || !is_space(after)) // 1 to 19 digits
         return false;
     __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + len - 16));
     __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail_mask + len));

@@ -69,9 +69,10 @@ solved solve_case(byte_source from)
         return r;
     }
     // Local copies: `n` and `m` were handed to the reader by address, so the loop would reload them.
-    const std::int64_t count = n;
+    const int count = n > 0 ? static_cast<int>(n) : 0; // at most the capacity
     const std::int64_t lim = m;
     const int lim_zeros = leading_zeros(static_cast<std::uint64_t>(lim));
+    std::uint32_t halvings = 0; // at most 63 a value: fits, and is one register on 32-bit targets
     position at = in.at;
     for (int i = 0; i < count; ++i) {
         std::int64_t v;
@@ -81,15 +82,16 @@ solved solve_case(byte_source from)
             at = in.at;
             if (g != got::number) {
                 char missing[64];
-                std::snprintf(missing, sizeof missing, "after %d of %lld values", i, static_cast<long long>(count));
+                std::snprintf(missing, sizeof missing, "after %d of %d values", i, count);
                 reject(in, g, missing, f);
                 return r;
             }
         }
-        r.ans += bring_down(v, lim, lim_zeros);
+        halvings += static_cast<std::uint32_t>(bring_down(v, lim, lim_zeros));
         a[i] = v;
     }
     in.at = at;
+    r.ans = halvings;
     return r;
 }
 
