@@ -23,23 +23,41 @@ struct split {
     std::uint32_t low;
 };
 
-// The high half of the 128-bit product, from four 32-bit products (for 32-bit targets).
-[[maybe_unused]] std::uint64_t mul_high(std::uint64_t a, std::uint64_t b)
+// v / 10^8 as the high half of v * ceil(2^90 / 10^8), shifted down by 26, for 32-bit targets: from
+// four 32-bit products, the sums kept in 32-bit words with their carries (64-bit sums of register
+// pairs would go through SSE registers there, at several times the instructions).
+[[maybe_unused]] split split_e8_narrow(std::uint64_t v)
 {
-    std::uint64_t a0 = a & 0xffffffff, a1 = a >> 32, b0 = b & 0xffffffff, b1 = b >> 32;
-    std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-    std::uint64_t middle = (p00 >> 32) + (p10 & 0xffffffff) + p01; // cannot overflow
-    return p11 + (p10 >> 32) + (middle >> 32);
+    auto a0 = static_cast<std::uint32_t>(v);
+    auto a1 = static_cast<std::uint32_t>(v >> 32);
+    if (a1 == 0) // a 32-bit division by a constant: a multiply
+        return {a0 / e8, a0 % e8};
+    constexpr std::uint32_t b0 = 0x8461cefd, b1 = 0xabcc7711;
+    std::uint64_t p00 = std::uint64_t{a0} * b0, p01 = std::uint64_t{a0} * b1;
+    std::uint64_t p10 = std::uint64_t{a1} * b0, p11 = std::uint64_t{a1} * b1;
+    auto add = [](std::uint32_t& low, std::uint32_t x) { // low += x, giving the carry
+        low += x;
+        return static_cast<std::uint32_t>(low < x);
+    };
+    auto middle = static_cast<std::uint32_t>(p00 >> 32);
+    std::uint32_t carry = add(middle, static_cast<std::uint32_t>(p01)) + add(middle, static_cast<std::uint32_t>(p10));
+    auto h0 = static_cast<std::uint32_t>(p11);
+    auto h1 = static_cast<std::uint32_t>(p11 >> 32);
+    h1 += add(h0, static_cast<std::uint32_t>(p01 >> 32));
+    h1 += add(h0, static_cast<std::uint32_t>(p10 >> 32));
+    h1 += add(h0, carry);
+    std::uint64_t top = std::uint64_t{h1 >> 26} << 32 | (h1 << 6 | h0 >> 26);
+    return {top, a0 - static_cast<std::uint32_t>(top) * e8}; // exact mod 2^32
 }
 
 split split_e8(std::uint64_t v)
 {
-    std::uint64_t top;
-    if constexpr (wide_words)
-        top = v / e8; // a multiply where 64-bit products are single instructions
-    else
-        top = mul_high(v, 0xabcc77118461cefd) >> 26; // the product with ceil(2^90 / 10^8), down by 90
-    return {top, static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(top) * e8}; // exact mod 2^32
+    if constexpr (wide_words) {
+        std::uint64_t top = v / e8; // a multiply where 64-bit products are single instructions
+        return {top, static_cast<std::uint32_t>(v - top * e8)};
+    } else {
+        return split_e8_narrow(v);
+    }
 }
 
 // Each put_* below stores the digits of its value so that they end at `e` and returns where they
