@@ -60,18 +60,18 @@ inline std::uint64_t value_of_eight(std::uint64_t d)
     return ((d & pairs) * (100 + (1000000ULL << 32)) + ((d >> 16) & pairs) * (1 + (10000ULL << 32))) >> 32;
 }
 
-// The value of the first 1 to 3 of the four digits at `s`: moved up to the top of a 32-bit word
-// (zeros shifted in below), then pairs and the two pairs combined, as value_of_eight does.
-inline std::uint32_t value_of_head(const char* s, int count)
+#if CASEGEN_SSE2
+// _mm_mullo_epi16 as the one instruction it names: GCC expands a multiply by a constant into
+// shifts and adds, more instructions than the multiply.
+inline __m128i multiply_lanes(__m128i a, __m128i b)
 {
-    std::uint32_t d;
-    std::memcpy(&d, s, sizeof d);
-    d = (d ^ 0x30303030) << (32 - 8 * count);
-    d = d * 10 + (d >> 8); // bytes 0 and 2: two digits each
-    return (d & 0xff) * 100 + (d >> 16 & 0xff);
+#if defined(__GNUC__) && !defined(__clang__)
+    return reinterpret_cast<__m128i>(__builtin_ia32_pmullw128(reinterpret_cast<__v8hi>(a), reinterpret_cast<__v8hi>(b)));
+#else
+    return _mm_mullo_epi16(a, b);
+#endif
 }
 
-#if CASEGEN_SSE2
 // Bit i set when byte i of `x` is an ASCII digit: adding 0x46 takes '0' to '9' to 0x76 to 0x7f,
 // the ten largest signed bytes, and every other byte below them.
 inline std::uint32_t digit_bits(__m128i x)
@@ -80,16 +80,21 @@ inline std::uint32_t digit_bits(__m128i x)
     return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(t, _mm_set1_epi8(0x75))));
 }
 
-// The value of 16 digit values (0 to 9) in the bytes of `d`, the first in byte 0. Each step
-// multiplies neighbouring lanes by their weights and adds them (pmaddwd), halving the lanes:
-// pairs below 100, quads below 10^4, halves below 10^8, none near the 16-bit or 32-bit limits.
+// The values of the four groups of four digit values (0 to 9) in the bytes of `d`, as 32-bit
+// lanes, and the value of all 16, the first digit in byte 0. A 16-bit lane
+// holds two digits, the first in its low byte: times 1 + 10 * 256 its high byte becomes ten times
+// the first plus the second (below 100, nothing carries into it, the rest overflows away). Then
+// each step multiplies neighbouring lanes by their weights and adds them (pmaddwd): quads below
+// 10^4, halves below 10^8, none near the 16-bit or 32-bit limits.
+inline __m128i quads_of_digits(__m128i d)
+{
+    __m128i pairs = _mm_srli_epi16(multiply_lanes(d, _mm_set1_epi16(1 + 10 * 256)), 8);
+    return _mm_madd_epi16(pairs, _mm_set1_epi32(1 << 16 | 100));
+}
+
 inline std::uint64_t value_of_sixteen(__m128i d)
 {
-    __m128i zero = _mm_setzero_si128();
-    __m128i tens = _mm_set1_epi32(1 << 16 | 10); // 16-bit lanes 10, 1: the first of a pair weighs 10
-    __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(d, zero), tens),
-                                    _mm_madd_epi16(_mm_unpackhi_epi8(d, zero), tens));
-    __m128i quads = _mm_madd_epi16(pairs, _mm_set1_epi32(1 << 16 | 100));
+    __m128i quads = quads_of_digits(d);
     __m128i halves = _mm_madd_epi16(_mm_packs_epi32(quads, quads), _mm_set1_epi32(1 << 16 | 10000));
     auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(halves));
     auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(halves, 4)));
@@ -119,26 +124,26 @@ inline std::uint64_t digits_of_quarters(std::uint64_t quarters)
 inline std::uint64_t eight_digits(std::uint32_t v) { return digits_of_quarters(quarters_of_eight(v)); }
 
 #if CASEGEN_SSE2
-// Each 16-bit lane of `x` holds one number below 10^4, the same in each group of four lanes; gives
-// its four digits there. Lane k first becomes x / 10^(3-k): 4x times 8389, 5243, 13108, 32768,
-// high halves kept twice, is x * 8389 >> 23, x * 5243 >> 19, x * 13108 >> 17 and x (each exact
-// below 10^4); then a lane minus ten times its left neighbour is its digit.
+// Each 16-bit lane of `x` holds 4n for a number n below 10^4, the same in each group of four
+// lanes; gives n's four digits there. Lane k first becomes n / 10^(3-k): 4n times 8389, 5243,
+// 13108 and 32768, the high halves kept twice, is n * 8389 >> 23, n * 5243 >> 19, n * 13108 >> 17
+// and n (each exact below 10^4); then a lane minus ten times its left neighbour is its digit.
 inline __m128i split_quads(__m128i x)
 {
-    __m128i y = _mm_mulhi_epu16(_mm_slli_epi16(x, 2), _mm_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243, 13108, -32768));
+    __m128i y = _mm_mulhi_epu16(x, _mm_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243, 13108, -32768));
     y = _mm_mulhi_epu16(y, _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, -32768, 1 << 7, 1 << 11, 1 << 13, -32768));
-    return _mm_sub_epi16(y, _mm_slli_epi64(_mm_mullo_epi16(y, _mm_set1_epi16(10)), 16));
+    return _mm_sub_epi16(y, _mm_slli_epi64(multiply_lanes(y, _mm_set1_epi16(10)), 16));
 }
 
 // Each 64-bit lane of `x` holds a number below 10^8; gives, as 16-bit lanes, its quotient and
-// remainder by 10^4 each twice, the first lane's four before the second's (x / 10^4 is
+// remainder by 10^4, times four, each twice, the first lane's before the second's (x / 10^4 is
 // x * 0xd1b71759 >> 45, exact below 2^32).
 inline __m128i quads_of(__m128i x)
 {
     __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi32(static_cast<int>(0xd1b71759))), 45);
     __m128i r = _mm_sub_epi32(x, _mm_mul_epu32(q, _mm_set1_epi32(10000)));
     __m128i qr = _mm_or_si128(q, _mm_slli_epi64(r, 32)); // 32-bit lanes: q r (q r)
-    __m128i words = _mm_packs_epi32(qr, qr);
+    __m128i words = _mm_slli_epi16(_mm_packs_epi32(qr, qr), 2); // 4x: see split_quads
     return _mm_unpacklo_epi16(words, words);
 }
 

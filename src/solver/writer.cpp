@@ -118,7 +118,7 @@ char* put_small(char* e, std::uint32_t v)
 char* put_value(char* e, std::int64_t value)
 {
     auto v = static_cast<std::uint64_t>(value);
-    if (value < 0)
+    if (value < 0) [[unlikely]] // once halved, values are rarely negative
         v = 0 - v;
     if (v < e8) {
         e = put_eight_digits(e, static_cast<std::uint32_t>(v), false);
@@ -133,7 +133,7 @@ char* put_value(char* e, std::int64_t value)
 
         }
     }
-    if (value < 0)
+    if (value < 0) [[unlikely]]
         *--e = '-';
     return e;
 }
