@@ -106,7 +106,8 @@ if command -v valgrind >/dev/null; then
   callgrind_annotate "$dir.callgrind" | awk -v values=$values '
     / PROGRAM TOTALS/ { gsub(",", "", $1); total = $1 }
     match($0, /:[A-Za-z_][A-Za-z0-9_:]*\(/) && n < 3 {
-      gsub(",", "", $1); top = top sprintf(", %s %.1f", substr($0, RSTART + 1, RLENGTH - 2), $1 / values); n++
+      name = substr($0, RSTART + 1, RLENGTH - 2); gsub(",", "", $1)
+      if ($1 / values >= 0.5) top = top sprintf(", %s %.1f", name, $1 / values); n++
     }
     END { printf "x86-64 executes   = %.1f instructions a value (callgrind; target at most 120)%s\n", total / values, top }'
   rm -rf "$dir" "$dir.callgrind"
@@ -129,7 +130,7 @@ if command -v qemu-i386 >/dev/null; then
   count 3 >"$log.small"
   total=$(awk -v values=$((30 * 1997)) 'NR == FNR { small[$1] = $2; next } { print $1, ($2 - small[$1]) / values }' \
     "$log.small" "$log.big" | sort -k2 -rn | awk '
-      $1 == "TOTAL" { total = $2; next } n < 3 { top = top sprintf(", %s %.1f", $1, $2); n++ }
+      $1 == "TOTAL" { total = $2; next } n < 3 && $2 >= 0.5 { top = top sprintf(", %s %.1f", $1, $2); n++ }
       END { printf "%.1f instructions a value (qemu-i386; target at most 200)%s", total, top }')
   echo "i686 executes     = $total" | c++filt -p
   rm -f "$log.big" "$log.small"

@@ -29,6 +29,14 @@ inline int leading_zeros(std::uint64_t v)
     return high != 0 ? std::countl_zero(high) : 32 + std::countl_zero(static_cast<std::uint32_t>(v));
 }
 
+// The bits `v` needs: 0 for 0.
+inline int bit_width(std::uint64_t v)
+{
+    if constexpr (wide_words)
+        return static_cast<int>(std::bit_width(v));
+    return 64 - leading_zeros(v);
+}
+
 inline int trailing_zeros(std::uint64_t v)
 {
     if constexpr (wide_words)
@@ -97,7 +105,7 @@ inline std::uint64_t value_of_sixteen(__m128i d)
     __m128i quads = quads_of_digits(d);
     __m128i halves = _mm_madd_epi16(_mm_packs_epi32(quads, quads), _mm_set1_epi32(1 << 16 | 10000));
     auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(halves));
-    auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(halves, 4)));
+    auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(halves, 1)));
     return std::uint64_t{high} * 100000000 + low;
 }
 #endif

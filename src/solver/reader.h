@@ -58,18 +58,20 @@ void reject(reader& r, got why, const char* missing, fault& f);
 got read_rest(reader& r, std::int64_t& out);
 
 // Blank, \t, \n, \v, \f and \r, looked up: one load on every target (a 33-bit mask would be
-// shifts of register pairs on 32-bit x86).
-struct byte_set {
-    bool of[256];
+// shifts of register pairs on 32-bit x86). A line end is 2, any other white space 1, so that the
+// plain path gets both answers from one load.
+struct byte_kinds {
+    unsigned char of[256];
 };
-inline constexpr byte_set space_bytes = [] {
-    byte_set t{};
-    for (char c : " \t\n\v\f\r")
+inline constexpr byte_kinds space_kinds = [] {
+    byte_kinds t{};
+    for (char c : " \t\v\f\r")
         t.of[static_cast<unsigned char>(c)] = c != '\0';
+    t.of[static_cast<unsigned char>('\n')] = 2;
     return t;
 }();
 
-inline bool is_space(char c) { return space_bytes.of[static_cast<unsigned char>(c)]; }
+inline bool is_space(char c) { return space_kinds.of[static_cast<unsigned char>(c)] != 0; }
 
 inline constexpr std::uint64_t powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
@@ -88,7 +90,7 @@ inline constexpr auto tail_mask = [] {
 // The digit values of the `len` (at most 19) bytes before `end`, as many as fit at the end of a
 // register, with the lanes before them cleared (the block has room in front of its data for that
 // load).
-inline __m128i digits_ending_at(const char* end, int len)
+inline __m128i digits_ending_at(const char* end, unsigned len)
 {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
     __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail_mask.of + len));
@@ -103,9 +105,10 @@ inline bool read_plain(position& at, std::int64_t& out)
     const char* s = at.p;
     std::uint32_t digits = digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))) |
                            digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16))) << 16;
-    int len = std::countr_zero(~digits);
-    char after = s[len]; // a NUL at the block's end: the number may go on in the next block
-    if (static_cast<unsigned>(len - 1) >= 19 || !is_space(after)) // 1 to 19 digits
+    auto len = static_cast<unsigned>(std::countr_zero(~digits | 1u << 31)); // 31 for 31 or more digits
+    unsigned after = space_kinds.of[static_cast<unsigned char>(s[len])]; // a NUL at the block's end: the
+                                                                         // number may go on in the next block
+    if (len - 1 >= 19 || after == 0) // 1 to 19 digits, then white space
         return false;
     std::uint64_t v = value_of_sixteen(digits_ending_at(s + len, len));
     if (len > 16) { // the 1 to 3 digits before the last 16 are the last quad of the 16 bytes before those
@@ -114,7 +117,7 @@ inline bool read_plain(position& at, std::int64_t& out)
         if (static_cast<std::int64_t>(v) < 0) // below 2^64: at most 999 * 10^16 + 10^16 - 1
             return false;
     }
-    at.line += after == '\n';
+    at.line += after >> 1;
     at.p += len + 1;
     out = static_cast<std::int64_t>(v);
     return true;

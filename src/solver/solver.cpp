@@ -19,11 +19,11 @@ writer out;
 // Brings `v` down to `lim` >= 0 and returns the halvings it took, without looping: shifting by
 // the difference of bit widths leaves `v` with the width of `lim`, one halving short when that
 // is still above `lim`.
-int bring_down(std::int64_t& v, std::int64_t lim, int lim_zeros)
+int bring_down(std::int64_t& v, std::int64_t lim, int lim_width)
 {
     if (v <= lim)
         return 0;
-    int k = lim_zeros - leading_zeros(static_cast<std::uint64_t>(v));
+    int k = bit_width(static_cast<std::uint64_t>(v)) - lim_width;
     v >>= k;
     if (v > lim) {
         v >>= 1;
@@ -71,7 +71,7 @@ solved solve_case(byte_source from)
     // Local copies: `n` and `m` were handed to the reader by address, so the loop would reload them.
     const int count = n > 0 ? static_cast<int>(n) : 0; // at most the capacity
     const std::int64_t lim = m;
-    const int lim_zeros = leading_zeros(static_cast<std::uint64_t>(lim));
+    const int lim_width = bit_width(static_cast<std::uint64_t>(lim));
     std::uint32_t halvings = 0; // at most 63 a value: fits, and is one register on 32-bit targets
     position at = in.at;
     for (int i = 0; i < count; ++i) {
@@ -87,7 +87,7 @@ solved solve_case(byte_source from)
                 return r;
             }
         }
-        halvings += static_cast<std::uint32_t>(bring_down(v, lim, lim_zeros));
+        halvings += static_cast<std::uint32_t>(bring_down(v, lim, lim_width));
         a[i] = v;
     }
     in.at = at;
