@@ -1,7 +1,7 @@
 // The digit kernels of the reader and the writer: decimal digits to values and back, several
-// digits at a time. Each exists as portable word arithmetic; where the target has SSE2 (every
-// x86-64 CPU, and 32-bit x86 builds that make it their baseline), the wider kernels use it.
-// Everything here keeps to 32-bit operations where 32-bit x86 would otherwise call libgcc.
+// digits at a time. The word kernels serve every target; where the target has SSE2 (every x86-64
+// CPU, and 32-bit x86 builds, which make it their baseline) wider kernels take their place in
+// the plain paths. Nothing here needs a libgcc helper on 32-bit x86.
 #pragma once
 
 #include <bit>
@@ -89,11 +89,11 @@ inline std::uint32_t digit_bits(__m128i x)
 }
 
 // The values of the four groups of four digit values (0 to 9) in the bytes of `d`, as 32-bit
-// lanes, and the value of all 16, the first digit in byte 0. A 16-bit lane
-// holds two digits, the first in its low byte: times 1 + 10 * 256 its high byte becomes ten times
-// the first plus the second (below 100, nothing carries into it, the rest overflows away). Then
-// each step multiplies neighbouring lanes by their weights and adds them (pmaddwd): quads below
-// 10^4, halves below 10^8, none near the 16-bit or 32-bit limits.
+// lanes, and the value of all 16; the first digit is in byte 0. A 16-bit lane holds two digits,
+// the first in its low byte: times 1 + 10 * 256 its high byte becomes ten times the first plus
+// the second (below 100, nothing carries into it, the rest overflows away). Then each step
+// multiplies neighbouring lanes by their weights and adds them (pmaddwd): quads below 10^4,
+// halves below 10^8, none near the 16-bit or 32-bit limits.
 inline __m128i quads_of_digits(__m128i d)
 {
     __m128i pairs = _mm_srli_epi16(multiply_lanes(d, _mm_set1_epi16(1 + 10 * 256)), 8);

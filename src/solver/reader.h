@@ -106,8 +106,8 @@ inline bool read_plain(position& at, std::int64_t& out)
     std::uint32_t digits = digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))) |
                            digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16))) << 16;
     auto len = static_cast<unsigned>(std::countr_zero(~digits | 1u << 31)); // 31 for 31 or more digits
-    unsigned after = space_kinds.of[static_cast<unsigned char>(s[len])]; // a NUL at the block's end: the
-                                                                         // number may go on in the next block
+    // What follows must be white space; a NUL at the block's end may be a number going on.
+    unsigned after = space_kinds.of[static_cast<unsigned char>(s[len])];
     if (len - 1 >= 19 || after == 0) // 1 to 19 digits, then white space
         return false;
     std::uint64_t v = value_of_sixteen(digits_ending_at(s + len, len));

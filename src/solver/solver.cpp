@@ -73,8 +73,8 @@ solved solve_case(byte_source from)
     const std::int64_t lim = m;
     const int lim_width = bit_width(static_cast<std::uint64_t>(lim));
     std::uint32_t halvings = 0; // at most 63 a value: fits, and is one register on 32-bit targets
-    position at = in.at;
-    for (int i = 0; i < count; ++i) {
+    position at = in.at; // kept in registers; the reader's own copy is updated around its slow side
+    for (std::int64_t *to = a, *end = a + count; to != end; ++to) {
         std::int64_t v;
         if (!read_plain(at, v)) {
             in.at = at;
@@ -82,13 +82,13 @@ solved solve_case(byte_source from)
             at = in.at;
             if (g != got::number) {
                 char missing[64];
-                std::snprintf(missing, sizeof missing, "after %d of %d values", i, count);
+                std::snprintf(missing, sizeof missing, "after %d of %d values", static_cast<int>(to - a), count);
                 reject(in, g, missing, f);
                 return r;
             }
         }
         halvings += static_cast<std::uint32_t>(bring_down(v, lim, lim_width));
-        a[i] = v;
+        *to = v;
     }
     in.at = at;
     r.ans = halvings;
