@@ -129,8 +129,7 @@ char* put_value(char* e, std::int64_t value)
         } else {
             std::uint32_t head = static_cast<std::uint32_t>(s.top >> 8) / 390625; // top / 10^8: 10^8 = 2^8 * 390625
             e = put_sixteen_digits(e, static_cast<std::uint32_t>(s.top) - head * e8, s.low, true);
-            e = put_small(e, head); // below 1000: 2^64 has 20 digits
-
+            e = put_small(e, head); // below 1000: |value| is at most 2^63, 19 digits
         }
     }
     if (value < 0) [[unlikely]]
