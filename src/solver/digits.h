@@ -5,6 +5,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -80,12 +81,12 @@ inline __m128i multiply_lanes(__m128i a, __m128i b)
 #endif
 }
 
-// Bit i set when byte i of `x` is an ASCII digit: adding 0x46 takes '0' to '9' to 0x76 to 0x7f,
-// the ten largest signed bytes, and every other byte below them.
-inline std::uint32_t digit_bits(__m128i x)
+// Bit i set when byte i of `x` is not an ASCII digit: XOR '0' takes the digits, and only them, to
+// 0 to 9, and adding 118 with unsigned saturation leaves just those below 128.
+inline std::uint32_t non_digit_bits(__m128i x)
 {
-    __m128i t = _mm_add_epi8(x, _mm_set1_epi8(0x46));
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(t, _mm_set1_epi8(0x75))));
+    __m128i t = _mm_adds_epu8(_mm_xor_si128(x, _mm_set1_epi8('0')), _mm_set1_epi8(118));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(t));
 }
 
 // The values of the four groups of four digit values (0 to 9) in the bytes of `d`, as 32-bit
@@ -100,13 +101,19 @@ inline __m128i quads_of_digits(__m128i d)
     return _mm_madd_epi16(pairs, _mm_set1_epi32(1 << 16 | 100));
 }
 
-inline std::uint64_t value_of_sixteen(__m128i d)
+// The value of up to 19 digit values, as two registers from digits_ending_at: `last` the last 16
+// digits, `first` those before them in its last three lanes, the lanes before cleared. The quads
+// of both go into one register of 16-bit lanes: the last 16 digits' four, then three zeros and
+// the quad of the first ones; one more pmaddwd gives the two halves of the last 16 and the first
+// digits' value. (first * 10^8 + high) * 10^8 + low is below 10^19 < 2^64: nothing wraps.
+inline std::uint64_t value_of_digits(__m128i first, __m128i last)
 {
-    __m128i quads = quads_of_digits(d);
-    __m128i halves = _mm_madd_epi16(_mm_packs_epi32(quads, quads), _mm_set1_epi32(1 << 16 | 10000));
-    auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(halves));
-    auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(halves, 1)));
-    return std::uint64_t{high} * 100000000 + low;
+    __m128i quads = _mm_packs_epi32(quads_of_digits(last), quads_of_digits(first));
+    __m128i parts = _mm_madd_epi16(quads, _mm_set1_epi32(1 << 16 | 10000));
+    auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(parts));
+    auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(parts, 1)));
+    auto head = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(parts, 3)));
+    return (std::uint64_t{head} * 100000000 + high) * 100000000 + low;
 }
 #endif
 
@@ -132,51 +139,44 @@ inline std::uint64_t digits_of_quarters(std::uint64_t quarters)
 inline std::uint64_t eight_digits(std::uint32_t v) { return digits_of_quarters(quarters_of_eight(v)); }
 
 #if CASEGEN_SSE2
-// Each 16-bit lane of `x` holds 4n for a number n below 10^4, the same in each group of four
-// lanes; gives n's four digits there. Lane k first becomes n / 10^(3-k): 4n times 8389, 5243,
-// 13108 and 32768, the high halves kept twice, is n * 8389 >> 23, n * 5243 >> 19, n * 13108 >> 17
-// and n (each exact below 10^4); then a lane minus ten times its left neighbour is its digit.
-inline __m128i split_quads(__m128i x)
+// The 16 ASCII digits of four numbers below 10^4, one in each 32-bit lane, the first lane's
+// first. A quad n becomes its two pairs, n / 100 in its low 16 bits and n % 100 in its high 16
+// (n / 100 is n * 5243 >> 19, exact below 43699); a pair p then becomes its two digits in its two
+// bytes, the tens p / 10 = p * 6554 >> 16 (exact below 16389) low: (p << 8) - tens * (10 * 256 - 1)
+// is tens | (p - 10 * tens) << 8, every term below 2^16.
+inline __m128i digits_of_quads(__m128i quads)
 {
-    __m128i y = _mm_mulhi_epu16(x, _mm_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243, 13108, -32768));
-    y = _mm_mulhi_epu16(y, _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, -32768, 1 << 7, 1 << 11, 1 << 13, -32768));
-    return _mm_sub_epi16(y, _mm_slli_epi64(multiply_lanes(y, _mm_set1_epi16(10)), 16));
+    __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(quads, _mm_set1_epi32(5243)), 3); // 0 in the high halves
+    __m128i rest = _mm_sub_epi16(quads, multiply_lanes(hundreds, _mm_set1_epi16(100)));
+    __m128i pairs = _mm_or_si128(hundreds, _mm_slli_epi32(rest, 16));
+    __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
+    __m128i digits = _mm_sub_epi16(_mm_slli_epi16(pairs, 8), multiply_lanes(tens, _mm_set1_epi16(10 * 256 - 1)));
+    return _mm_or_si128(digits, _mm_set1_epi8('0'));
 }
 
-// Each 64-bit lane of `x` holds a number below 10^8; gives, as 16-bit lanes, its quotient and
-// remainder by 10^4, times four, each twice, the first lane's before the second's (x / 10^4 is
-// x * 0xd1b71759 >> 45, exact below 2^32).
-inline __m128i quads_of(__m128i x)
-{
-    __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi32(static_cast<int>(0xd1b71759))), 45);
-    __m128i r = _mm_sub_epi32(x, _mm_mul_epu32(q, _mm_set1_epi32(10000)));
-    __m128i qr = _mm_or_si128(q, _mm_slli_epi64(r, 32)); // 32-bit lanes: q r (q r)
-    __m128i words = _mm_slli_epi16(_mm_packs_epi32(qr, qr), 2); // 4x: see split_quads
-    return _mm_unpacklo_epi16(words, words);
-}
-
-// The 16 digits of high * 10^8 + low (both below 10^8), leading zeros included, as ASCII bytes,
-// the first in byte 0.
+// The 16 digits of high * 10^8 + low (both below 10^8), leading zeros included, the first in
+// byte 0: both split by 10^4 at once, x / 10^4 as x * 0xd1b71759 >> 45 (exact below 2^32).
 inline __m128i sixteen_digits(std::uint32_t high, std::uint32_t low)
 {
-    __m128i doubled = quads_of(_mm_set_epi32(0, static_cast<int>(low), 0, static_cast<int>(high)));
-    __m128i first = split_quads(_mm_unpacklo_epi32(doubled, doubled));
-    __m128i second = split_quads(_mm_unpackhi_epi32(doubled, doubled));
-    return _mm_or_si128(_mm_packus_epi16(first, second), _mm_set1_epi8('0'));
+    __m128i x = _mm_set_epi32(0, static_cast<int>(low), 0, static_cast<int>(high));
+    __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi32(static_cast<int>(0xd1b71759))), 45);
+    __m128i r = _mm_sub_epi32(x, _mm_mul_epu32(q, _mm_set1_epi32(10000)));
+    return digits_of_quads(_mm_or_si128(q, _mm_slli_epi64(r, 32)));
 }
 
-// The 8 digits of v < 10^8 in bytes 0 to 7, as sixteen_digits.
+// The 8 digits of v < 10^8 in bytes 0 to 7 (the rest '0'), as sixteen_digits; one split is
+// cheaper in general registers.
 inline __m128i eight_digits_sse2(std::uint32_t v)
 {
-    __m128i doubled = quads_of(_mm_cvtsi32_si128(static_cast<int>(v)));
-    __m128i digits = split_quads(_mm_unpacklo_epi32(doubled, doubled));
-    return _mm_or_si128(_mm_packus_epi16(digits, digits), _mm_set1_epi8('0'));
+    std::uint32_t q = v / 10000;
+    __m128i quads = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(q)), _mm_cvtsi32_si128(static_cast<int>(v - q * 10000)));
+    return digits_of_quads(quads);
 }
 
 // The leading '0' bytes of ASCII digits `d`, at most `most`.
-inline int leading_zero_digits(__m128i d, int most)
+inline std::size_t leading_zero_digits(__m128i d, int most)
 {
-    auto zeros = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(d, _mm_set1_epi8('0'))));
-    return std::countr_zero(~zeros | 1u << most);
+    auto others = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(d, _mm_set1_epi8('0'))));
+    return static_cast<unsigned>(std::countr_zero(others | 1u << most));
 }
 #endif

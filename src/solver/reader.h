@@ -19,9 +19,9 @@ enum class got { number, eof, junk, too_big };
 inline constexpr std::size_t read_block = 1 << 18;
 // Spare bytes hold NULs after the data, so the scanning loops stop at the block's end without a
 // bounds check (`p == end` tells that stop apart from a NUL in the file), and 32 bytes can be
-// loaded at once anywhere in the data; 16 in front of it can be loaded too.
+// loaded at once anywhere in the data; 32 in front of it can be loaded too.
 inline constexpr int read_pad = 32;
-inline constexpr int read_front = 16;
+inline constexpr int read_front = 32;
 inline constexpr std::ptrdiff_t token_shown = 24; // bytes of a bad token quoted in its message
 
 // Where the reader is: what the plain path reads and moves. A loop over many numbers keeps a copy
@@ -58,16 +58,19 @@ void reject(reader& r, got why, const char* missing, fault& f);
 got read_rest(reader& r, std::int64_t& out);
 
 // Blank, \t, \n, \v, \f and \r, looked up: one load on every target (a 33-bit mask would be
-// shifts of register pairs on 32-bit x86). A line end is 2, any other white space 1, so that the
-// plain path gets both answers from one load.
+// shifts of register pairs on 32-bit x86). The word of a white-space byte has bit k set for every
+// length k of 1 to 19 digits that the plain path takes before it, and bit 31 set for a line end:
+// so one load and one bit test tell the plain path whether the number ends well, and where.
+inline constexpr std::uint32_t plain_lengths = 0xffffe; // bits 1 to 19
+inline constexpr std::uint32_t line_end_bit = 1u << 31;
 struct byte_kinds {
-    unsigned char of[256];
+    std::uint32_t of[256];
 };
 inline constexpr byte_kinds space_kinds = [] {
     byte_kinds t{};
     for (char c : " \t\v\f\r")
-        t.of[static_cast<unsigned char>(c)] = c != '\0';
-    t.of[static_cast<unsigned char>('\n')] = 2;
+        t.of[static_cast<unsigned char>(c)] = c != '\0' ? plain_lengths : 0;
+    t.of[static_cast<unsigned char>('\n')] = plain_lengths | line_end_bit;
     return t;
 }();
 
@@ -76,48 +79,45 @@ inline bool is_space(char c) { return space_kinds.of[static_cast<unsigned char>(
 inline constexpr std::uint64_t powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 #if CASEGEN_SSE2
-// Keeps the last `len` bytes of a 16-byte load (all of them for 16 to 32) and clears those before
-// them: the load starting at table + len has 0xff from lane 16 - len on.
-inline constexpr auto tail_mask = [] {
+// Keeps the last `k` bytes of a 16-byte load (none for k <= 0, all for k >= 16) and clears those
+// before them: the load starting at of + 16 + k has 0xff from lane 16 - k on.
+inline constexpr auto last_bytes_mask = [] {
     struct {
-        unsigned char of[48];
+        unsigned char of[64];
     } t{};
-    for (int i = 16; i < 48; ++i)
+    for (int i = 32; i < 64; ++i)
         t.of[i] = 0xff;
     return t;
 }();
 
-// The digit values of the `len` (at most 19) bytes before `end`, as many as fit at the end of a
-// register, with the lanes before them cleared (the block has room in front of its data for that
-// load).
-inline __m128i digits_ending_at(const char* end, unsigned len)
+// The digit values of the `k` (at most 16) bytes before `end`, at the end of a register, with the
+// lanes before them cleared (the block has room in front of its data for that load).
+inline __m128i digits_ending_at(const char* end, std::ptrdiff_t k)
 {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
-    __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail_mask.of + len));
+    __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last_bytes_mask.of + 16 + k));
     return _mm_and_si128(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), keep);
 }
 
 // The plain path, 32 bytes looked at at once: false, with nothing consumed, for any other shape.
-// The last 16 digits are converted in one register, loaded so that they end at its last lane, and
-// up to three before them from the register before.
+// The number is converted in two registers that end at its last byte and 16 bytes before it, so
+// every length takes the same steps.
 inline bool read_plain(position& at, std::int64_t& out)
 {
     const char* s = at.p;
-    std::uint32_t digits = digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))) |
-                           digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16))) << 16;
-    auto len = static_cast<unsigned>(std::countr_zero(~digits | 1u << 31)); // 31 for 31 or more digits
+    std::uint32_t stops = non_digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))) |
+                          non_digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16))) << 16;
+    auto len = static_cast<std::size_t>(std::countr_zero(stops | 1u << 20)); // 20 for 20 or more digits
     // What follows must be white space; a NUL at the block's end may be a number going on.
-    unsigned after = space_kinds.of[static_cast<unsigned char>(s[len])];
-    if (len - 1 >= 19 || after == 0) // 1 to 19 digits, then white space
+    std::uint32_t after = space_kinds.of[static_cast<unsigned char>(s[len])];
+    if ((after >> len & 1) == 0) // 1 to 19 digits, then white space
         return false;
-    std::uint64_t v = value_of_sixteen(digits_ending_at(s + len, len));
-    if (len > 16) { // the 1 to 3 digits before the last 16 are the last quad of the 16 bytes before those
-        __m128i head = quads_of_digits(digits_ending_at(s + len - 16, len - 16));
-        v += static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(head, 12))) * std::uint64_t{10000000000000000};
-        if (static_cast<std::int64_t>(v) < 0) // below 2^64: at most 999 * 10^16 + 10^16 - 1
-            return false;
-    }
-    at.line += after >> 1;
+    const char* e = s + len;
+    auto k = static_cast<std::ptrdiff_t>(len);
+    std::uint64_t v = value_of_digits(digits_ending_at(e - 16, k - 16), digits_ending_at(e, k));
+    if (static_cast<std::int64_t>(v) < 0) // below 2^64: at most 10^19 - 1
+        return false;
+    at.line += after >> 31;
     at.p += len + 1;
     out = static_cast<std::int64_t>(v);
     return true;

@@ -12,22 +12,28 @@ namespace {
 std::int64_t n;
 std::int64_t m;
 std::int64_t a[capacity];
+bool negatives; // whether `a` holds a negative value, so that the writer tests signs at all
 
 reader in;
 writer out;
 
 // Brings `v` down to `lim` >= 0 and returns the halvings it took, without looping: shifting by
-// the difference of bit widths leaves `v` with the width of `lim`, one halving short when that
-// is still above `lim`.
-int bring_down(std::int64_t& v, std::int64_t lim, int lim_width)
+// the difference of top bits leaves `v` with the width of `lim`, one halving short when that is
+// still above `lim`. `lim_top` is the index of lim's top bit, -1 for 0. The last halving is
+// arithmetic, not a branch: whether it is due is as good as random.
+int bring_down(std::int64_t& v, std::int64_t lim, int lim_top)
 {
     if (v <= lim)
         return 0;
-    int k = bit_width(static_cast<std::uint64_t>(v)) - lim_width;
-    v >>= k;
-    if (v > lim) {
-        v >>= 1;
-        ++k;
+    int k = (63 ^ leading_zeros(static_cast<std::uint64_t>(v))) - lim_top; // 63 ^ zeros: the top bit
+    if constexpr (wide_words) {
+        k += (v >> k) > lim; // then one shift by the whole count
+        v >>= k;
+    } else { // a shift by 1 is two instructions on 32-bit x86, by any count about eight
+        v >>= k;
+        int over = v > lim;
+        v = over ? v >> 1 : v;
+        k += over;
     }
     return k;
 }
@@ -48,6 +54,7 @@ solved solve_case(byte_source from)
 {
     solved r{0, {0, {}}};
     fault& f = r.error;
+    negatives = true; // until the values are known
     start_reading(in, from);
     if (got g = read_number(in, n); g != got::number) {
         reject(in, g, "before the count n", f);
@@ -71,8 +78,9 @@ solved solve_case(byte_source from)
     // Local copies: `n` and `m` were handed to the reader by address, so the loop would reload them.
     const int count = n > 0 ? static_cast<int>(n) : 0; // at most the capacity
     const std::int64_t lim = m;
-    const int lim_width = bit_width(static_cast<std::uint64_t>(lim));
+    const int lim_top = bit_width(static_cast<std::uint64_t>(lim)) - 1;
     std::uint32_t halvings = 0; // at most 63 a value: fits, and is one register on 32-bit targets
+    std::int64_t all_bits = 0;  // the OR of the values: negative when one of them is
     position at = in.at; // kept in registers; the reader's own copy is updated around its slow side
     for (std::int64_t *to = a, *end = a + count; to != end; ++to) {
         std::int64_t v;
@@ -87,10 +95,12 @@ solved solve_case(byte_source from)
                 return r;
             }
         }
-        halvings += static_cast<std::uint32_t>(bring_down(v, lim, lim_width));
+        halvings += static_cast<std::uint32_t>(bring_down(v, lim, lim_top));
+        all_bits |= v;
         *to = v;
     }
     in.at = at;
+    negatives = all_bits < 0;
     r.ans = halvings;
     return r;
 }
@@ -98,5 +108,5 @@ solved solve_case(byte_source from)
 bool write_case(std::int64_t ans, byte_sink to)
 {
     out.dst = to;
-    return put_line(out, &ans, 1, false) && put_line(out, a, n > 0 ? n : 0, true); // n <= 0: no values
+    return put_line(out, &ans, 1, false, false) && put_line(out, a, n > 0 ? n : 0, true, negatives); // n <= 0: no values
 }

@@ -115,10 +115,12 @@ char* put_small(char* e, std::uint32_t v)
     return e - (word & 0xff);
 }
 
+// `signed_values`: whether any value may be negative; without, there is no sign to test.
+template <bool signed_values>
 char* put_value(char* e, std::int64_t value)
 {
     auto v = static_cast<std::uint64_t>(value);
-    if (value < 0) [[unlikely]] // once halved, values are rarely negative
+    if (signed_values && value < 0)
         v = 0 - v;
     if (v < e8) {
         e = put_eight_digits(e, static_cast<std::uint32_t>(v), false);
@@ -132,14 +134,15 @@ char* put_value(char* e, std::int64_t value)
             e = put_small(e, head); // below 1000: |value| is at most 2^63, 19 digits
         }
     }
-    if (value < 0) [[unlikely]]
+    if (signed_values && value < 0)
         *--e = '-';
     return e;
 }
 
-template <bool blanks>
-bool put_values(writer& w, const std::int64_t* values, std::int64_t count)
+template <bool signed_values>
+bool put_values(writer& w, const std::int64_t* values, std::int64_t count, bool blanks)
 {
+    const std::ptrdiff_t blank = blanks; // 0 or 1 byte after each value
     char* const last = w.space + sizeof w.space;
     constexpr auto line_end_size = static_cast<std::ptrdiff_t>(sizeof line_end - 1);
     constexpr std::int64_t per_block = (static_cast<std::int64_t>(write_block) - line_end_size) / room;
@@ -154,9 +157,9 @@ bool put_values(writer& w, const std::int64_t* values, std::int64_t count)
         }
         for (const std::int64_t* v = to; v != from;) {
             --v;
-            if (blanks)
-                *--e = ' ';
-            e = put_value(e, *v);
+            e[-1] = ' '; // without blanks, the value's last digit lands on it
+            e -= blank;
+            e = put_value<signed_values>(e, *v);
         }
         if (!w.dst.write(w.dst.context, e, static_cast<std::size_t>(last - e)))
             return false;
@@ -167,7 +170,9 @@ bool put_values(writer& w, const std::int64_t* values, std::int64_t count)
 
 } // namespace
 
-bool put_line(writer& w, const std::int64_t* values, std::int64_t count, bool blanks)
+bool put_line(writer& w, const std::int64_t* values, std::int64_t count, bool blanks, bool signed_values)
 {
-    return blanks ? put_values<true>(w, values, count) : put_values<false>(w, values, count);
+    if (signed_values) [[unlikely]] // cold: so the compiler inlines the kernels into the other
+        return put_values<true>(w, values, count, blanks);
+    return put_values<false>(w, values, count, blanks);
 }

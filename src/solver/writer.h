@@ -16,5 +16,6 @@ struct writer {
 
 // Writes the `count` >= 0 values as std::to_chars spells them (decimal, a "-" for a negative
 // value, no padding), each followed by a blank where `blanks`, then the platform's line end,
-// handing each block to the sink as it fills; false when the sink failed.
-bool put_line(writer& w, const std::int64_t* values, std::int64_t count, bool blanks);
+// handing each block to the sink as it fills; false when the sink failed. `signed_values` false
+// says that no value is negative, which spares the sign's test.
+bool put_line(writer& w, const std::int64_t* values, std::int64_t count, bool blanks, bool signed_values);
