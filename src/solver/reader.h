@@ -90,13 +90,13 @@ inline constexpr auto last_bytes_mask = [] {
     return t;
 }();
 
-// The digit values of the `k` (at most 16) bytes before `end`, at the end of a register, with the
-// lanes before them cleared (the block has room in front of its data for that load).
-inline __m128i digits_ending_at(const char* end, std::ptrdiff_t k)
+// The digit values of the 16 bytes before `end`, with the lanes cleared where the 16 bytes at
+// `keep` (in last_bytes_mask) are 0: the block has room in front of its data for that load.
+inline __m128i digits_ending_at(const char* end, const unsigned char* keep)
 {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
-    __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last_bytes_mask.of + 16 + k));
-    return _mm_and_si128(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), keep);
+    __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep));
+    return _mm_and_si128(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), mask);
 }
 
 // The plain path, 32 bytes looked at at once: false, with nothing consumed, for any other shape.
@@ -113,8 +113,8 @@ inline bool read_plain(position& at, std::int64_t& out)
     if ((after >> len & 1) == 0) // 1 to 19 digits, then white space
         return false;
     const char* e = s + len;
-    auto k = static_cast<std::ptrdiff_t>(len);
-    std::uint64_t v = value_of_digits(digits_ending_at(e - 16, k - 16), digits_ending_at(e, k));
+    const unsigned char* keep = last_bytes_mask.of + len; // keeps len - 16 lanes; keep + 16 keeps len
+    std::uint64_t v = value_of_digits(digits_ending_at(e - 16, keep), digits_ending_at(e, keep + 16));
     if (static_cast<std::int64_t>(v) < 0) // below 2^64: at most 10^19 - 1
         return false;
     at.line += after >> 31;

@@ -29,10 +29,10 @@ int bring_down(std::int64_t& v, std::int64_t lim, int lim_top)
     if constexpr (wide_words) {
         k += (v >> k) > lim; // then one shift by the whole count
         v >>= k;
-    } else { // a shift by 1 is two instructions on 32-bit x86, by any count about eight
+    } else { // a shift by 0 or 1 is cheaper than by any count on 32-bit x86
         v >>= k;
         int over = v > lim;
-        v = over ? v >> 1 : v;
+        v >>= over;
         k += over;
     }
     return k;
