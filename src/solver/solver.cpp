@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "halving.h"
 #include "reader.h"
 #include "writer.h"
 
@@ -16,27 +17,7 @@ bool negatives; // whether `a` holds a negative value, so that the writer tests 
 
 reader in;
 writer out;
-
-// Brings `v` down to `lim` >= 0 and returns the halvings it took, without looping: shifting by
-// the difference of top bits leaves `v` with the width of `lim`, one halving short when that is
-// still above `lim`. `lim_top` is the index of lim's top bit, -1 for 0. The last halving is
-// arithmetic, not a branch: whether it is due is as good as random.
-int bring_down(std::int64_t& v, std::int64_t lim, int lim_top)
-{
-    if (v <= lim)
-        return 0;
-    int k = (63 ^ leading_zeros(static_cast<std::uint64_t>(v))) - lim_top; // 63 ^ zeros: the top bit
-    if constexpr (wide_words) {
-        k += (v >> k) > lim; // then one shift by the whole count
-        v >>= k;
-    } else { // a shift by 0 or 1 is cheaper than by any count on 32-bit x86
-        v >>= k;
-        int over = v > lim;
-        v >>= over;
-        k += over;
-    }
-    return k;
-}
+halving_table halvings_of; // this case's
 
 std::size_t read_stdin(void*, char* buf, std::size_t size) { return std::fread(buf, 1, size, stdin); }
 
@@ -75,10 +56,9 @@ solved solve_case(byte_source from)
         std::snprintf(f.text, sizeof f.text, "m = %lld is negative", static_cast<long long>(m));
         return r;
     }
-    // Local copies: `n` and `m` were handed to the reader by address, so the loop would reload them.
+    // A local copy: `n` was handed to the reader by address, so the loop would reload it.
     const int count = n > 0 ? static_cast<int>(n) : 0; // at most the capacity
-    const std::int64_t lim = m;
-    const int lim_top = bit_width(static_cast<std::uint64_t>(lim)) - 1;
+    fill(halvings_of, m);
     std::uint32_t halvings = 0; // at most 63 a value: fits, and is one register on 32-bit targets
     std::int64_t all_bits = 0;  // the OR of the values: negative when one of them is
     position at = in.at; // kept in registers; the reader's own copy is updated around its slow side
@@ -95,7 +75,7 @@ solved solve_case(byte_source from)
                 return r;
             }
         }
-        halvings += static_cast<std::uint32_t>(bring_down(v, lim, lim_top));
+        halvings += static_cast<std::uint32_t>(bring_down(v, halvings_of));
         all_bits |= v;
         *to = v;
     }

@@ -1,0 +1,30 @@
+// The halving: how many times a value must be halved to come down to the limit, by a table filled
+// once a case, so that a value costs a lookup, a compare and a shift and no branch (whether its
+// last halving is due is as good as random, and a branch on it would miss every other time).
+#pragma once
+
+#include <cstdint>
+
+#include "digits.h"
+
+// By a value's top bit t: shifting off the bits it has beyond lim's width takes shift[t] halvings
+// and leaves it at that width, one halving short when it is then still above lim, that is when it
+// is above last[t]. The top bit is taken of v | 1 (0 goes with 1), and of a negative value as
+// unsigned: 63, where nothing is halved.
+struct halving_table {
+    std::uint64_t last[64];
+    int shift[64];
+};
+
+// Fills the table for the limit `lim` >= 0.
+void fill(halving_table& h, std::int64_t lim);
+
+// Brings `v` down to the table's limit and returns the halvings it took.
+inline int bring_down(std::int64_t& v, const halving_table& h)
+{
+    auto u = static_cast<std::uint64_t>(v);
+    int t = 63 ^ leading_zeros(u | 1); // the top bit
+    int k = h.shift[t] + (u > h.last[t]);
+    v >>= k;
+    return k;
+}
