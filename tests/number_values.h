@@ -28,10 +28,9 @@ struct written_back {
     std::string output; // what casegen must write for them: each value as read
 };
 
-// The values above as one case, with the output std::to_chars gives.
-inline written_back number_case()
+// The values (those above unless given) as one case, with the output std::to_chars gives.
+inline written_back number_case(const std::vector<std::int64_t>& values = number_values())
 {
-    std::vector<std::int64_t> values = number_values();
     written_back w{std::to_string(values.size()) + " 9223372036854775807\n", "0\n"};
     for (std::int64_t v : values) {
         char digits[24];

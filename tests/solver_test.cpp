@@ -194,6 +194,22 @@ TEST(Writing, SpellsNumbersAsToChars)
     EXPECT_EQ(run(w.input).text, w.output);
 }
 
+// A line without negative values takes a path without the sign, and one whose values are all
+// below 2^26 another, two values at a time: each with an odd and an even number of values.
+TEST(Writing, SpellsLinesOfEveryKind)
+{
+    for (std::int64_t top : {(std::int64_t{1} << 26) - 1, std::numeric_limits<std::int64_t>::max()}) {
+        std::vector<std::int64_t> values{top};
+        for (std::int64_t v : number_values())
+            if (v >= 0 && v < top)
+                values.push_back(v);
+        for (int round = 0; round < 2; ++round, values.pop_back()) {
+            written_back w = number_case(values);
+            EXPECT_EQ(run(w.input).text, w.output) << values.size() << " values up to " << top;
+        }
+    }
+}
+
 TEST(Reading, TokensLongerThanABlock)
 {
     std::string zeros(300000, '0');

@@ -18,6 +18,16 @@
 
 static_assert(std::endian::native == std::endian::little, "the word kernels assume little-endian words");
 
+// For the few functions of the hot loops that the compiler's heuristics would otherwise leave as
+// calls once they have more than one caller.
+#if defined(__GNUC__)
+#define CASEGEN_INLINE [[gnu::always_inline]] inline
+#elif defined(_MSC_VER)
+#define CASEGEN_INLINE __forceinline
+#else
+#define CASEGEN_INLINE inline
+#endif
+
 inline constexpr bool wide_words = sizeof(void*) >= 8; // 64-bit operations are single instructions
 
 // Leading and trailing zero bits of a 64-bit word; on 32-bit targets from its halves, since the
@@ -173,10 +183,15 @@ inline __m128i eight_digits_sse2(std::uint32_t v)
     return digits_of_quads(quads);
 }
 
+// Bit i set when byte i of the ASCII digits `d` is not '0'.
+inline std::uint32_t nonzero_digit_bits(__m128i d)
+{
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(d, _mm_set1_epi8('0'))));
+}
+
 // The leading '0' bytes of ASCII digits `d`, at most `most`.
 inline std::size_t leading_zero_digits(__m128i d, int most)
 {
-    auto others = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(d, _mm_set1_epi8('0'))));
-    return static_cast<unsigned>(std::countr_zero(others | 1u << most));
+    return static_cast<unsigned>(std::countr_zero(nonzero_digit_bits(d) | 1u << most));
 }
 #endif

@@ -13,7 +13,7 @@ namespace {
 std::int64_t n;
 std::int64_t m;
 std::int64_t a[capacity];
-bool negatives; // whether `a` holds a negative value, so that the writer tests signs at all
+line_values a_kind; // what the writer may take for granted of `a`
 
 reader in;
 writer out;
@@ -35,7 +35,7 @@ solved solve_case(byte_source from)
 {
     solved r{0, {0, {}}};
     fault& f = r.error;
-    negatives = true; // until the values are known
+    a_kind = line_values::any; // until the values are known
     start_reading(in, from);
     if (got g = read_number(in, n); g != got::number) {
         reject(in, g, "before the count n", f);
@@ -60,7 +60,7 @@ solved solve_case(byte_source from)
     const int count = n > 0 ? static_cast<int>(n) : 0; // at most the capacity
     fill(halvings_of, m);
     std::uint32_t halvings = 0; // at most 63 a value: fits, and is one register on 32-bit targets
-    std::int64_t all_bits = 0;  // the OR of the values: negative when one of them is
+    std::int64_t all_bits = 0;  // the OR of the values, for what the writer may take for granted
     position at = in.at; // kept in registers; the reader's own copy is updated around its slow side
     for (std::int64_t *to = a, *end = a + count; to != end; ++to) {
         std::int64_t v;
@@ -80,7 +80,7 @@ solved solve_case(byte_source from)
         *to = v;
     }
     in.at = at;
-    negatives = all_bits < 0;
+    a_kind = kind_of(all_bits);
     r.ans = halvings;
     return r;
 }
@@ -88,5 +88,5 @@ solved solve_case(byte_source from)
 bool write_case(std::int64_t ans, byte_sink to)
 {
     out.dst = to;
-    return put_line(out, &ans, 1, false, false) && put_line(out, a, n > 0 ? n : 0, true, negatives); // n <= 0: no values
+    return put_line(out, &ans, 1, false, kind_of(ans)) && put_line(out, a, n > 0 ? n : 0, true, a_kind); // n <= 0: no values
 }

@@ -26,7 +26,7 @@ struct split {
 // v / 10^8 as the high half of v * ceil(2^90 / 10^8), shifted down by 26, for 32-bit targets: from
 // four 32-bit products, the sums kept in 32-bit words with their carries (64-bit sums of register
 // pairs would go through SSE registers there, at several times the instructions).
-[[maybe_unused]] split split_e8_narrow(std::uint64_t v)
+[[maybe_unused]] CASEGEN_INLINE split split_e8_narrow(std::uint64_t v)
 {
     auto a0 = static_cast<std::uint32_t>(v);
     auto a1 = static_cast<std::uint32_t>(v >> 32);
@@ -50,7 +50,7 @@ struct split {
     return {top, a0 - static_cast<std::uint32_t>(top) * e8}; // exact mod 2^32
 }
 
-split split_e8(std::uint64_t v)
+CASEGEN_INLINE split split_e8(std::uint64_t v)
 {
     if constexpr (wide_words) {
         std::uint64_t top = v / e8; // a multiply where 64-bit products are single instructions
@@ -64,31 +64,55 @@ split split_e8(std::uint64_t v)
 // begin; it may store as far as 16 bytes below that.
 
 #if CASEGEN_SSE2
-char* put_eight_digits(char* e, std::uint32_t v, bool padded)
+CASEGEN_INLINE char* put_eight_digits(char* e, std::uint32_t v, bool padded)
 {
     __m128i d = eight_digits_sse2(v);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(e - 8), d);
     return e - 8 + (padded ? 0 : leading_zero_digits(d, 7));
 }
 
-char* put_sixteen_digits(char* e, std::uint32_t high, std::uint32_t low, bool padded)
+CASEGEN_INLINE char* put_sixteen_digits(char* e, std::uint32_t high, std::uint32_t low, bool padded)
 {
     __m128i d = sixteen_digits(high, low);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(e - 16), d);
     return e - 16 + (padded ? 0 : leading_zero_digits(d, 15));
 }
+
+// Two values below 10^8, `first` before `second`, each followed by `blank` (0 or 1) blanks, made
+// in one register: its high half is stored for `second`, then its low half for `first`.
+CASEGEN_INLINE char* put_two_eights(char* e, std::uint32_t first, std::uint32_t second, std::ptrdiff_t blank)
+{
+    __m128i d = sixteen_digits(first, second);
+    std::uint32_t others = nonzero_digit_bits(d);
+    e[-1] = ' ';
+    e -= blank;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(e - 16), d);
+    e = e - 8 + std::countr_zero(others >> 8 | 1u << 7);
+    e[-1] = ' ';
+    e -= blank;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(e - 8), d);
+    return e - 8 + std::countr_zero(others | 1u << 7);
+}
 #else
-char* put_eight_digits(char* e, std::uint32_t v, bool padded)
+CASEGEN_INLINE char* put_eight_digits(char* e, std::uint32_t v, bool padded)
 {
     std::uint64_t word = eight_digits(v);
     std::memcpy(e - 8, &word, sizeof word);
     return e - 8 + (padded ? 0 : trailing_zeros((word ^ 0x3030303030303030) | std::uint64_t{1} << 56) / 8);
 }
 
-char* put_sixteen_digits(char* e, std::uint32_t high, std::uint32_t low, bool padded)
+CASEGEN_INLINE char* put_sixteen_digits(char* e, std::uint32_t high, std::uint32_t low, bool padded)
 {
     put_eight_digits(e, low, true);
     return put_eight_digits(e - 8, high, padded);
+}
+
+CASEGEN_INLINE char* put_two_eights(char* e, std::uint32_t first, std::uint32_t second, std::ptrdiff_t blank)
+{
+    e[-1] = ' ';
+    e = put_eight_digits(e - blank, second, false);
+    e[-1] = ' ';
+    return put_eight_digits(e - blank, first, false);
 }
 #endif
 
@@ -108,7 +132,7 @@ constexpr auto small_words = [] {
     return t;
 }();
 
-char* put_small(char* e, std::uint32_t v)
+CASEGEN_INLINE char* put_small(char* e, std::uint32_t v)
 {
     std::uint32_t word = small_words.word[v];
     std::memcpy(e - 4, &word, sizeof word);
@@ -117,7 +141,7 @@ char* put_small(char* e, std::uint32_t v)
 
 // `signed_values`: whether any value may be negative; without, there is no sign to test.
 template <bool signed_values>
-char* put_value(char* e, std::int64_t value)
+CASEGEN_INLINE char* put_value(char* e, std::int64_t value)
 {
     auto v = static_cast<std::uint64_t>(value);
     if (signed_values && value < 0)
@@ -139,7 +163,7 @@ char* put_value(char* e, std::int64_t value)
     return e;
 }
 
-template <bool signed_values>
+template <line_values kind>
 bool put_values(writer& w, const std::int64_t* values, std::int64_t count, bool blanks)
 {
     const std::ptrdiff_t blank = blanks; // 0 or 1 byte after each value
@@ -156,10 +180,15 @@ bool put_values(writer& w, const std::int64_t* values, std::int64_t count, bool 
             std::memcpy(e, line_end, line_end_size);
         }
         for (const std::int64_t* v = to; v != from;) {
+            if (kind == line_values::below_2_26 && v - from >= 2) { // two share one conversion
+                e = put_two_eights(e, static_cast<std::uint32_t>(v[-2]), static_cast<std::uint32_t>(v[-1]), blank);
+                v -= 2;
+                continue;
+            }
             --v;
             e[-1] = ' '; // without blanks, the value's last digit lands on it
             e -= blank;
-            e = put_value<signed_values>(e, *v);
+            e = put_value<kind == line_values::any>(e, *v);
         }
         if (!w.dst.write(w.dst.context, e, static_cast<std::size_t>(last - e)))
             return false;
@@ -170,9 +199,14 @@ bool put_values(writer& w, const std::int64_t* values, std::int64_t count, bool 
 
 } // namespace
 
-bool put_line(writer& w, const std::int64_t* values, std::int64_t count, bool blanks, bool signed_values)
+bool put_line(writer& w, const std::int64_t* values, std::int64_t count, bool blanks, line_values kind)
 {
-    if (signed_values) [[unlikely]] // cold: so the compiler inlines the kernels into the other
-        return put_values<true>(w, values, count, blanks);
-    return put_values<false>(w, values, count, blanks);
+    switch (kind) {
+    case line_values::below_2_26:
+        return put_values<line_values::below_2_26>(w, values, count, blanks);
+    case line_values::non_negative:
+        return put_values<line_values::non_negative>(w, values, count, blanks);
+    default:
+        return put_values<line_values::any>(w, values, count, blanks);
+    }
 }
