@@ -23,9 +23,10 @@ struct split {
     std::uint32_t low;
 };
 
-// v / 10^8 as the high half of v * ceil(2^90 / 10^8), shifted down by 26, for 32-bit targets: from
-// four 32-bit products, the sums kept in 32-bit words with their carries (64-bit sums of register
-// pairs would go through SSE registers there, at several times the instructions).
+// v / 10^8 as the high half of v * ceil(2^90 / 10^8), shifted down by 26 (exact for every v below
+// 2^64), for 32-bit targets: of the four 32-bit products only the three that reach the high half
+// are taken, so the carry of the lower halves is lost and the quotient may come out one short
+// (exact multiples of 10^8 do); the remainder, exact mod 2^32, then shows it by being 10^8 or more.
 [[maybe_unused]] CASEGEN_INLINE split split_e8_narrow(std::uint64_t v)
 {
     auto a0 = static_cast<std::uint32_t>(v);
@@ -33,21 +34,11 @@ struct split {
     if (a1 == 0) // a 32-bit division by a constant: a multiply
         return {a0 / e8, a0 % e8};
     constexpr std::uint32_t b0 = 0x8461cefd, b1 = 0xabcc7711;
-    std::uint64_t p00 = std::uint64_t{a0} * b0, p01 = std::uint64_t{a0} * b1;
-    std::uint64_t p10 = std::uint64_t{a1} * b0, p11 = std::uint64_t{a1} * b1;
-    auto add = [](std::uint32_t& low, std::uint32_t x) { // low += x, giving the carry
-        low += x;
-        return static_cast<std::uint32_t>(low < x);
-    };
-    auto middle = static_cast<std::uint32_t>(p00 >> 32);
-    std::uint32_t carry = add(middle, static_cast<std::uint32_t>(p01)) + add(middle, static_cast<std::uint32_t>(p10));
-    auto h0 = static_cast<std::uint32_t>(p11);
-    auto h1 = static_cast<std::uint32_t>(p11 >> 32);
-    h1 += add(h0, static_cast<std::uint32_t>(p01 >> 32));
-    h1 += add(h0, static_cast<std::uint32_t>(p10 >> 32));
-    h1 += add(h0, carry);
-    std::uint64_t top = std::uint64_t{h1 >> 26} << 32 | (h1 << 6 | h0 >> 26);
-    return {top, a0 - static_cast<std::uint32_t>(top) * e8}; // exact mod 2^32
+    std::uint64_t high = std::uint64_t{a1} * b1 + (std::uint64_t{a0} * b1 >> 32) + (std::uint64_t{a1} * b0 >> 32);
+    std::uint64_t top = high >> 26;
+    std::uint32_t low = a0 - static_cast<std::uint32_t>(top) * e8;
+    std::uint32_t short_by = low >= e8;
+    return {top + short_by, low - short_by * e8};
 }
 
 CASEGEN_INLINE split split_e8(std::uint64_t v)
