@@ -25,6 +25,6 @@ inline int bring_down(std::int64_t& v, const halving_table& h)
     auto u = static_cast<std::uint64_t>(v);
     int t = 63 ^ leading_zeros(u | 1); // the top bit
     int k = h.shift[t] + (u > h.last[t]);
-    v >>= k;
+    v = static_cast<std::int64_t>(u >> k); // k = 0 for a negative value
     return k;
 }
