@@ -1,5 +1,8 @@
 // Runs each command ROUNDS times, interleaved (one of each per round), and prints the median
 // wall time and the largest peak resident set of each, then each one's time against the first.
+// Each round runs them in an order of its own (seeded, so the same every time): a run right after
+// one that left much written data to the kernel is slower (after the stream program, by about a
+// tenth), and no program should always be the one that pays.
 //   measure ROUNDS 'NAME=COMMAND ARGS' ...
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,12 +69,18 @@ int main(int argc, char** argv)
             p.argv.push_back(w);
         programs.push_back(p);
     }
-    for (int r = 0; r < rounds; ++r)
-        for (auto& p : programs)
-            if (!run(p)) {
+    std::vector<std::size_t> order(programs.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::mt19937 rng(1);
+    for (int r = 0; r < rounds; ++r) {
+        std::shuffle(order.begin(), order.end(), rng);
+        for (std::size_t i : order)
+            if (program& p = programs[i]; !run(p)) {
                 std::fprintf(stderr, "measure: %s failed\n", p.name.c_str());
                 return 1;
             }
+    }
     double base = median(programs[0].seconds);
     std::printf("%-10s %12s %10s %12s\n", "program", "median (ms)", ("vs " + programs[0].name).c_str(), "peak RSS");
     for (auto& p : programs)
