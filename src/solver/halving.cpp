@@ -1,3 +1,4 @@
+// Filling the halving table for a case's limit.
 #include "halving.h"
 
 void fill(halving_table& h, std::int64_t lim)

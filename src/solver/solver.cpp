@@ -1,4 +1,4 @@
-// The case solver: the case data, the halving, and the two operations the driver calls.
+// The case solver: the case data and the two operations the driver calls.
 #include "solver.h"
 
 #include <cstdio>
