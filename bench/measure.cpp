@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <string>
@@ -70,8 +71,7 @@ int main(int argc, char** argv)
         programs.push_back(p);
     }
     std::vector<std::size_t> order(programs.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
+    std::iota(order.begin(), order.end(), std::size_t{0});
     std::mt19937 rng(1);
     for (int r = 0; r < rounds; ++r) {
         std::shuffle(order.begin(), order.end(), rng);

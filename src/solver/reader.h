@@ -76,8 +76,6 @@ inline constexpr byte_kinds space_kinds = [] {
 
 inline bool is_space(char c) { return space_kinds.of[static_cast<unsigned char>(c)] != 0; }
 
-inline constexpr std::uint64_t powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-
 #if CASEGEN_SSE2
 // Keeps the last `k` bytes of a 16-byte load (none for k <= 0, all for k >= 16) and clears those
 // before them: the load starting at of + 16 + k has 0xff from lane 16 - k on.
@@ -123,6 +121,8 @@ inline bool read_plain(position& at, std::int64_t& out)
     return true;
 }
 #else
+inline constexpr std::uint64_t powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
 // The plain path: false, with nothing consumed, for any other shape.
 inline bool read_plain(position& at, std::int64_t& out)
 {

@@ -54,6 +54,14 @@ CASEGEN_INLINE split split_e8(std::uint64_t v)
 // Each put_* below stores the digits of its value so that they end at `e` and returns where they
 // begin; it may store as far as 16 bytes below that.
 
+// The blank after a value, where `blank` is 1; where it is 0, the value's last digit lands on it.
+// Either way no branch: returns where the value ends.
+CASEGEN_INLINE char* put_blank(char* e, std::ptrdiff_t blank)
+{
+    e[-1] = ' ';
+    return e - blank;
+}
+
 #if CASEGEN_SSE2
 CASEGEN_INLINE char* put_eight_digits(char* e, std::uint32_t v, bool padded)
 {
@@ -75,12 +83,9 @@ CASEGEN_INLINE char* put_two_eights(char* e, std::uint32_t first, std::uint32_t 
 {
     __m128i d = sixteen_digits(first, second);
     std::uint32_t others = nonzero_digit_bits(d);
-    e[-1] = ' ';
-    e -= blank;
+    e = put_blank(e, blank);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(e - 16), d);
-    e = e - 8 + std::countr_zero(others >> 8 | 1u << 7);
-    e[-1] = ' ';
-    e -= blank;
+    e = put_blank(e - 8 + std::countr_zero(others >> 8 | 1u << 7), blank);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(e - 8), d);
     return e - 8 + std::countr_zero(others | 1u << 7);
 }
@@ -100,10 +105,8 @@ CASEGEN_INLINE char* put_sixteen_digits(char* e, std::uint32_t high, std::uint32
 
 CASEGEN_INLINE char* put_two_eights(char* e, std::uint32_t first, std::uint32_t second, std::ptrdiff_t blank)
 {
-    e[-1] = ' ';
-    e = put_eight_digits(e - blank, second, false);
-    e[-1] = ' ';
-    return put_eight_digits(e - blank, first, false);
+    e = put_eight_digits(put_blank(e, blank), second, false);
+    return put_eight_digits(put_blank(e, blank), first, false);
 }
 #endif
 
@@ -177,8 +180,7 @@ bool put_values(writer& w, const std::int64_t* values, std::int64_t count, bool 
                 continue;
             }
             --v;
-            e[-1] = ' '; // without blanks, the value's last digit lands on it
-            e -= blank;
+            e = put_blank(e, blank);
             e = put_value<kind == line_values::any>(e, *v);
         }
         if (!w.dst.write(w.dst.context, e, static_cast<std::size_t>(last - e)))
