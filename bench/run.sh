@@ -114,8 +114,8 @@ if command -v valgrind >/dev/null; then
 fi
 # 32-bit x86: qemu-i386 logs each instruction of the static i686 build (the Windows exe's code and
 # flags) with its function. 30 cases of 2000 values less 30 cases of 3 leaves the values' own cost.
-if ! echo 'int main() {}' | g++ -m32 -static -x c++ - -o /dev/null 2>/dev/null; then
-  echo "i686 executes     = not counted: the static 32-bit build needs g++-multilib"
+if ! command -v i686-linux-gnu-g++ >/dev/null; then
+  echo "i686 executes     = not counted: the static 32-bit build needs g++-i686-linux-gnu"
 elif command -v qemu-i386 >/dev/null; then
   cmake --preset bench-i686 >/dev/null
   cmake --build --preset bench-i686 >/dev/null

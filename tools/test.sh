@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Runs every test. On a fresh Debian 12 machine it first installs what the tests need (as root,
-# only what is missing): the compilers, GoogleTest (built and as sources), clang's sanitizer
-# runtime and libc++, strace, tmux, and through tools/setup-wine32.sh the Windows
-# cross-compilers, wine and qemu's i386 emulation.
+# only what is missing): the compilers (and the aarch64 cross compiler), make and Ninja,
+# GoogleTest (built and as sources), clang's sanitizer runtime and libc++, strace, tmux, and
+# through tools/setup-wine32.sh the Windows cross-compilers, wine and qemu's i386 and aarch64
+# emulation.
 # Then: the unit and end-to-end suites natively and on the 32-bit exe under wine (dev), again
-# with clang's libc++ (libcxx), with the number code in plain words (scalar), and under
-# AddressSanitizer and UBSan with a bounded fuzz run (asan).
+# with clang's libc++ (libcxx), with the number code in plain words (scalar), on 64-bit ARM
+# under emulation (aarch64), and under AddressSanitizer and UBSan with a bounded fuzz run (asan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 need=()
-for pkg in cmake ninja-build g++ libgtest-dev googletest clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev \
-  strace tmux; do
+for pkg in cmake make ninja-build g++ g++-aarch64-linux-gnu libgtest-dev googletest \
+  clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev strace tmux; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'ok installed' || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -25,5 +26,6 @@ echo "test: machine ready after ${SECONDS}s"
 cmake --workflow --preset dev
 cmake --workflow --preset libcxx
 cmake --workflow --preset scalar
+cmake --workflow --preset aarch64
 cmake --workflow --preset asan
 echo "test: done after ${SECONDS}s"
