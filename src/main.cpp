@@ -99,9 +99,15 @@ bool run_case(int c)
 
 } // namespace
 
+// The widest tier of the number code that this program may use; a build can pin a narrower one.
+#ifndef CASEGEN_WIDEST_TIER
+#define CASEGEN_WIDEST_TIER avx2
+#endif
+
 int main()
 {
     prepare_streams();
+    use_widest_tier(tier::CASEGEN_WIDEST_TIER);
     bool all = true;
     for (int c = 1; c <= cases; ++c)
         all = run_case(c) && all;

@@ -3,9 +3,7 @@
 
 #include <cstdio>
 
-#include "halving.h"
-#include "reader.h"
-#include "writer.h"
+#include "tiers.h"
 
 namespace {
 
@@ -56,37 +54,24 @@ solved solve_case(byte_source from)
         std::snprintf(f.text, sizeof f.text, "m = %lld is negative", static_cast<long long>(m));
         return r;
     }
-    // A local copy: `n` was handed to the reader by address, so the loop would reload it.
     const int count = n > 0 ? static_cast<int>(n) : 0; // at most the capacity
     fill(halvings_of, m);
-    std::uint32_t halvings = 0; // at most 63 a value: fits, and is one register on 32-bit targets
-    std::int64_t all_bits = 0;  // the OR of the values, for what the writer may take for granted
-    position at = in.at; // kept in registers; the reader's own copy is updated around its slow side
-    for (std::int64_t *to = a, *end = a + count; to != end; ++to) {
-        std::int64_t v;
-        if (!read_plain(at, v)) {
-            in.at = at;
-            got g = read_rest(in, v);
-            at = in.at;
-            if (g != got::number) {
-                char missing[64];
-                std::snprintf(missing, sizeof missing, "after %d of %d values", static_cast<int>(to - a), count);
-                reject(in, g, missing, f);
-                return r;
-            }
-        }
-        halvings += static_cast<std::uint32_t>(bring_down(v, halvings_of));
-        all_bits |= v;
-        *to = v;
+    values_read got_values{a + count, got::number, 0, 0};
+    kernels->read_values(in, a, a + count, halvings_of, got_values);
+    if (got_values.stop != a + count) {
+        char missing[64];
+        std::snprintf(missing, sizeof missing, "after %d of %d values", static_cast<int>(got_values.stop - a), count);
+        reject(in, got_values.why, missing, f);
+        return r;
     }
-    in.at = at;
-    a_kind = kind_of(all_bits);
-    r.ans = halvings;
+    a_kind = kind_of(got_values.all_bits);
+    r.ans = got_values.halvings;
     return r;
 }
 
 bool write_case(std::int64_t ans, byte_sink to)
 {
     out.dst = to;
-    return put_line(out, &ans, 1, false, kind_of(ans)) && put_line(out, a, n > 0 ? n : 0, true, a_kind); // n <= 0: no values
+    return put_line(out, &ans, 1, false, kind_of(ans)) &&
+           kernels->put_line(out, a, n > 0 ? n : 0, true, a_kind); // n <= 0: no values
 }

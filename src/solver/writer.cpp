@@ -5,175 +5,16 @@
 // call on 32-bit x86) and each part becomes its digits at once (digits.h).
 #include "writer.h"
 
-#include <algorithm>
-#include <cstring>
-
-#include "digits.h"
-#include "platform/text.h"
+#include "writer_kernels.h"
 
 namespace {
-
-// The bytes one value takes at most: "-9223372036854775808" and its blank.
-constexpr std::int64_t room = 21;
-constexpr std::uint32_t e8 = 100000000;
-
-// v / 10^8 and v % 10^8 for every v < 2^64.
-struct split {
-    std::uint64_t top;
-    std::uint32_t low;
-};
-
-// v / 10^8 as the high half of v * ceil(2^90 / 10^8), shifted down by 26 (exact for every v below
-// 2^64), for 32-bit targets: of the four 32-bit products only the three that reach the high half
-// are taken, so the carry of the lower halves is lost and the quotient may come out one short
-// (exact multiples of 10^8 do); the remainder, exact mod 2^32, then shows it by being 10^8 or more.
-[[maybe_unused]] CASEGEN_INLINE split split_e8_narrow(std::uint64_t v)
-{
-    auto a0 = static_cast<std::uint32_t>(v);
-    auto a1 = static_cast<std::uint32_t>(v >> 32);
-    if (a1 == 0) // a 32-bit division by a constant: a multiply
-        return {a0 / e8, a0 % e8};
-    constexpr std::uint32_t b0 = 0x8461cefd, b1 = 0xabcc7711;
-    std::uint64_t high = std::uint64_t{a1} * b1 + (std::uint64_t{a0} * b1 >> 32) + (std::uint64_t{a1} * b0 >> 32);
-    std::uint64_t top = high >> 26;
-    std::uint32_t low = a0 - static_cast<std::uint32_t>(top) * e8;
-    std::uint32_t short_by = low >= e8;
-    return {top + short_by, low - short_by * e8};
-}
-
-CASEGEN_INLINE split split_e8(std::uint64_t v)
-{
-    if constexpr (wide_words) {
-        std::uint64_t top = v / e8; // a multiply where 64-bit products are single instructions
-        return {top, static_cast<std::uint32_t>(v - top * e8)};
-    } else {
-        return split_e8_narrow(v);
-    }
-}
-
-// Each put_* below stores the digits of its value so that they end at `e` and returns where they
-// begin; it may store as far as 16 bytes below that.
-
-// The blank after a value, where `blank` is 1; where it is 0, the value's last digit lands on it.
-// Either way no branch: returns where the value ends.
-CASEGEN_INLINE char* put_blank(char* e, std::ptrdiff_t blank)
-{
-    e[-1] = ' ';
-    return e - blank;
-}
-
-#if CASEGEN_SSE2
-CASEGEN_INLINE char* put_eight_digits(char* e, std::uint32_t v, bool padded)
-{
-    __m128i d = eight_digits_sse2(v);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(e - 8), d);
-    return e - 8 + (padded ? 0 : leading_zero_digits(d, 7));
-}
-
-CASEGEN_INLINE char* put_sixteen_digits(char* e, std::uint32_t high, std::uint32_t low, bool padded)
-{
-    __m128i d = sixteen_digits(high, low);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(e - 16), d);
-    return e - 16 + (padded ? 0 : leading_zero_digits(d, 15));
-}
-
-// Two values below 10^8, `first` before `second`, each followed by `blank` (0 or 1) blanks, made
-// in one register: its high half is stored for `second`, then its low half for `first`.
-CASEGEN_INLINE char* put_two_eights(char* e, std::uint32_t first, std::uint32_t second, std::ptrdiff_t blank)
-{
-    __m128i d = sixteen_digits(first, second);
-    std::uint32_t others = nonzero_digit_bits(d);
-    e = put_blank(e, blank);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(e - 16), d);
-    e = put_blank(e - 8 + std::countr_zero(others >> 8 | 1u << 7), blank);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(e - 8), d);
-    return e - 8 + std::countr_zero(others | 1u << 7);
-}
-#else
-CASEGEN_INLINE char* put_eight_digits(char* e, std::uint32_t v, bool padded)
-{
-    std::uint64_t word = eight_digits(v);
-    std::memcpy(e - 8, &word, sizeof word);
-    return e - 8 + (padded ? 0 : trailing_zeros((word ^ 0x3030303030303030) | std::uint64_t{1} << 56) / 8);
-}
-
-CASEGEN_INLINE char* put_sixteen_digits(char* e, std::uint32_t high, std::uint32_t low, bool padded)
-{
-    put_eight_digits(e, low, true);
-    return put_eight_digits(e - 8, high, padded);
-}
-
-CASEGEN_INLINE char* put_two_eights(char* e, std::uint32_t first, std::uint32_t second, std::ptrdiff_t blank)
-{
-    e = put_eight_digits(put_blank(e, blank), second, false);
-    return put_eight_digits(put_blank(e, blank), first, false);
-}
-#endif
-
-// The digits of every v < 1000 as one word: the ASCII digits in its top bytes, the last highest,
-// and their count in its lowest byte, which is below the first digit and is written over.
-constexpr auto small_words = [] {
-    struct table {
-        std::uint32_t word[1000];
-    } t{};
-    for (std::uint32_t v = 0; v < 1000; ++v) {
-        std::uint32_t len = v >= 100 ? 3 : v >= 10 ? 2 : 1;
-        std::uint32_t word = len;
-        for (std::uint32_t i = 0, x = v; i < len; ++i, x /= 10)
-            word |= ('0' + x % 10) << (24 - 8 * i);
-        t.word[v] = word;
-    }
-    return t;
-}();
-
-CASEGEN_INLINE char* put_small(char* e, std::uint32_t v)
-{
-    std::uint32_t word = small_words.word[v];
-    std::memcpy(e - 4, &word, sizeof word);
-    return e - (word & 0xff);
-}
-
-// `signed_values`: whether any value may be negative; without, there is no sign to test.
-template <bool signed_values>
-CASEGEN_INLINE char* put_value(char* e, std::int64_t value)
-{
-    auto v = static_cast<std::uint64_t>(value);
-    if (signed_values && value < 0)
-        v = 0 - v;
-    if (v < e8) {
-        e = put_eight_digits(e, static_cast<std::uint32_t>(v), false);
-    } else {
-        split s = split_e8(v); // s.top below 2^38
-        if (s.top < e8) {
-            e = put_sixteen_digits(e, static_cast<std::uint32_t>(s.top), s.low, false);
-        } else {
-            std::uint32_t head = static_cast<std::uint32_t>(s.top >> 8) / 390625; // top / 10^8: 10^8 = 2^8 * 390625
-            e = put_sixteen_digits(e, static_cast<std::uint32_t>(s.top) - head * e8, s.low, true);
-            e = put_small(e, head); // below 1000: |value| is at most 2^63, 19 digits
-        }
-    }
-    if (signed_values && value < 0)
-        *--e = '-';
-    return e;
-}
 
 template <line_values kind>
 bool put_values(writer& w, const std::int64_t* values, std::int64_t count, bool blanks)
 {
     const std::ptrdiff_t blank = blanks; // 0 or 1 byte after each value
-    char* const last = w.space + sizeof w.space;
-    constexpr auto line_end_size = static_cast<std::ptrdiff_t>(sizeof line_end - 1);
-    constexpr std::int64_t per_block = (static_cast<std::int64_t>(write_block) - line_end_size) / room;
-    const std::int64_t* from = values;
-    const std::int64_t* const end = values + count;
-    do {
-        const std::int64_t* to = from + std::min<std::int64_t>(end - from, per_block);
-        char* e = last;
-        if (to == end) {
-            e -= line_end_size;
-            std::memcpy(e, line_end, line_end_size);
-        }
-        for (const std::int64_t* v = to; v != from;) {
+    return put_blocks(w, values, count, [blank](char* e, const std::int64_t* from, const std::int64_t* v) {
+        while (v != from) {
             if (kind == line_values::below_2_26 && v - from >= 2) { // two share one conversion
                 e = put_two_eights(e, static_cast<std::uint32_t>(v[-2]), static_cast<std::uint32_t>(v[-1]), blank);
                 v -= 2;
@@ -183,11 +24,8 @@ bool put_values(writer& w, const std::int64_t* values, std::int64_t count, bool 
             e = put_blank(e, blank);
             e = put_value<kind == line_values::any>(e, *v);
         }
-        if (!w.dst.write(w.dst.context, e, static_cast<std::size_t>(last - e)))
-            return false;
-        from = to;
-    } while (from != end);
-    return true;
+        return e;
+    });
 }
 
 } // namespace
@@ -197,6 +35,7 @@ bool put_line(writer& w, const std::int64_t* values, std::int64_t count, bool bl
     switch (kind) {
     case line_values::below_2_26:
         return put_values<line_values::below_2_26>(w, values, count, blanks);
+    case line_values::below_2_53: // no path of its own here
     case line_values::non_negative:
         return put_values<line_values::non_negative>(w, values, count, blanks);
     default:

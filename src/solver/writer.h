@@ -14,14 +14,19 @@ struct writer {
     char space[write_front + write_block];
 };
 
-// What the caller knows of a line's values: each kind spares the writer some tests per value, and
-// below 2^26 (so below 10^8) two values share one conversion.
-enum class line_values { any, non_negative, below_2_26 };
+// What the caller knows of a line's values: each kind spares the writer some tests per value:
+// below 2^26 (so below 10^8) two values share one conversion, and below 2^53 (so below 10^16)
+// no value has more than 16 digits.
+enum class line_values { any, non_negative, below_2_53, below_2_26 };
 
 // The kind of values whose bitwise OR is `all_bits`.
 inline line_values kind_of(std::int64_t all_bits)
 {
-    return all_bits < 0 ? line_values::any : all_bits < 1 << 26 ? line_values::below_2_26 : line_values::non_negative;
+    if (all_bits < 0)
+        return line_values::any;
+    if (all_bits < std::int64_t{1} << 26)
+        return line_values::below_2_26;
+    return all_bits < std::int64_t{1} << 53 ? line_values::below_2_53 : line_values::non_negative;
 }
 
 // Writes the `count` >= 0 values as std::to_chars spells them (decimal, a "-" for a negative

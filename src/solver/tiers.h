@@ -1,0 +1,39 @@
+// The tiers of the number code: each tier's value loops, and which of them this CPU runs. The
+// loops of a tier are compiled for its instructions alone and reached through one table, chosen
+// once before the first case, so that a case costs one indirect call to read and one to write.
+#pragma once
+
+#include <cstdint>
+
+#include "halving.h"
+#include "reader.h"
+#include "writer.h"
+
+// What a tier's reading loop leaves: where it stopped (`end` when every value was read), why it
+// stopped short, and what it gathered on the way.
+struct values_read {
+    std::int64_t* stop;
+    got why;
+    std::uint32_t halvings; // at most 63 a value: fits, and is one register on 32-bit targets
+    std::int64_t all_bits;  // the OR of the values, for what the writer may take for granted
+};
+
+struct tier_kernels {
+    // Reads values into [to, end), each brought down by `h`.
+    void (*read_values)(reader& in, std::int64_t* to, std::int64_t* end, const halving_table& h, values_read& r);
+    // As put_line (writer.h).
+    bool (*put_line)(writer& w, const std::int64_t* values, std::int64_t count, bool blanks, line_values kind);
+};
+
+// The baseline tier (SSE2 on x86, 64-bit words elsewhere), and the wider ones where the compiler
+// can make them.
+extern const tier_kernels base_kernels;
+#if CASEGEN_SSE2
+#define CASEGEN_AVX2 1
+extern const tier_kernels avx2_kernels;
+#else
+#define CASEGEN_AVX2 0
+#endif
+
+// The tier in use.
+extern const tier_kernels* kernels;

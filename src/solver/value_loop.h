@@ -1,0 +1,31 @@
+// The reading loop of one tier, included into that tier's namespace, where `plain_path` names the
+// tier's plain path of the reader. Deliberately without an include guard: each tier compiles its
+// own copy, for its own instructions.
+
+// The values are read on the plain path, kept in registers; anything else takes the baseline's
+// general path, around which the reader's own position is handed back and forth.
+inline void read_values(reader& in, std::int64_t* to, std::int64_t* const end, const halving_table& h, values_read& r)
+{
+    std::uint32_t halvings = 0;
+    std::int64_t all_bits = 0;
+    position at = in.at;
+    for (; to != end; ++to) {
+        std::int64_t v;
+        if (!plain_path(at, v)) {
+            in.at = at;
+            got g = read_rest(in, v);
+            at = in.at;
+            if (g != got::number) {
+                r.why = g;
+                break;
+            }
+        }
+        halvings += static_cast<std::uint32_t>(bring_down(v, h));
+        all_bits |= v;
+        *to = v;
+    }
+    in.at = at;
+    r.stop = to;
+    r.halvings = halvings;
+    r.all_bits = all_bits;
+}
