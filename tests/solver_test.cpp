@@ -194,16 +194,17 @@ TEST(Writing, SpellsNumbersAsToChars)
     EXPECT_EQ(run(w.input).text, w.output);
 }
 
-// A line without negative values takes a path without the sign, and one whose values are all
-// below 2^26 another, two values at a time: each with an odd and an even number of values.
+// A line without negative values takes a path without the sign, one whose values are all below
+// 2^53 another (no value of more than 16 digits), and one whose values are all below 2^26 another,
+// two values at a time; the widest tier writes four at a time. Each with every count mod 4.
 TEST(Writing, SpellsLinesOfEveryKind)
 {
-    for (std::int64_t top : {(std::int64_t{1} << 26) - 1, std::numeric_limits<std::int64_t>::max()}) {
+    for (std::int64_t top : {(std::int64_t{1} << 26) - 1, (std::int64_t{1} << 53) - 1, std::numeric_limits<std::int64_t>::max()}) {
         std::vector<std::int64_t> values{top};
         for (std::int64_t v : number_values())
             if (v >= 0 && v < top)
                 values.push_back(v);
-        for (int round = 0; round < 2; ++round, values.pop_back()) {
+        for (int round = 0; round < 4; ++round, values.pop_back()) {
             written_back w = number_case(values);
             EXPECT_EQ(run(w.input).text, w.output) << values.size() << " values up to " << top;
         }
@@ -253,3 +254,25 @@ TEST(Reading, StopsAfterTheLastValue)
 }
 
 } // namespace
+
+// The tables run on the tier that --tier=NAME names (words, sse2, avx2), by default the widest that
+// this CPU runs. A tier that this build or CPU lacks is reported as skipped (exit 77), not run on
+// another tier in its name.
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    const char* names[] = {"words", "sse2", "avx2"};
+    tier want = tier::avx2;
+    const char* named = nullptr;
+    for (int i = 1; i < argc; ++i)
+        for (int t = 0; t < 3; ++t)
+            if (std::string(argv[i]) == std::string("--tier=") + names[t]) {
+                want = static_cast<tier>(t);
+                named = names[t];
+            }
+    if (use_widest_tier(want) != want && named && !GTEST_FLAG_GET(list_tests)) {
+        std::cout << "skipped: the " << named << " tier is not in this build or not run by this CPU\n";
+        return 77;
+    }
+    return RUN_ALL_TESTS();
+}

@@ -1,12 +1,19 @@
 // Differential fuzzing of the case reader: any bytes, read as one case, must give what the
 // reference gives (the same output, or a rejection on both sides). The first byte sets the
-// size of the pieces the input arrives in, so that small inputs cross block boundaries too.
+// size of the pieces the input arrives in, so that small inputs cross block boundaries too. The
+// number code runs on the widest tier that this CPU runs.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "harness.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    use_widest_tier();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
