@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Measures casegen on the largest data the problem allows (30 cases of 100010 values of up to
-# 19 digits, about 57 MB) against two baselines: a program that only copies each input file to
-# its output file byte for byte, and the straightforward formatted-stream program. Checks that
-# casegen's outputs match the stream program's byte for byte, then runs the three interleaved
-# and prints medians, ratios and peak memory. A report: it never fails on the figures.
+# 19 digits, about 60 MB), in two shapes, against its baselines: the I/O floor, a program that
+# only copies each input file to its output file, and the straightforward formatted-stream
+# program. Checks that every casegen's outputs match the stream program's byte for byte, then
+# runs them interleaved and prints medians, ratios, peak memory and, on linux, instructions a
+# value on each tier of both instruction sets. A report: it never fails on the figures.
 #   bench/run.sh [linux|win64|win32] [ROUNDS]
 # linux: the native programs. win64: the x86-64 Windows exes under wine64, no emulation: the
 # Windows C runtime's I/O path as wine's msvcrt implements it, not Microsoft's. win32: the
@@ -51,90 +52,108 @@ case $target in
 esac
 exe=""
 [ "$target" = linux ] || exe=.exe
-
-rm -rf "$dir" "$dir-expected"
-mkdir -p "$dir" "$dir-expected"
-"$host/bench/gen-largest" "$dir"
-
-"${run[@]}" "$bin/bench/stream$exe" "$dir_arg"
-for c in $(seq 1 30); do mv "$dir/.$c.out" "$dir-expected/"; done
 casegens=("$bin/casegen$exe")
 [ "$target" = linux ] && casegens+=(build/bench-libcxx/casegen)
-for program in "${casegens[@]}"; do
-  rm -f "$dir"/.*.out
-  "${run[@]}" "$program"
-  for c in $(seq 1 30); do
-    cmp -s "$dir/.$c.out" "$dir-expected/.$c.out" || { echo "bench: $program: case $c differs from the stream program" >&2; exit 1; }
-  done
-done
-sync # so that writing back the new files does not land in the measured runs
 
-echo "$(cat "$dir"/.*.in | wc -c | awk '{ printf "%.1f", $1 / 1e6 }') MB of input; $target; $rounds interleaved rounds; $(nproc) cores; $(date -u +%F)"
-table=$("$host/bench/measure" "$rounds" "floor=${run[*]} $bin/bench/floor$exe $dir_arg $dir_arg-expected" \
-  "copy=${run[*]} $bin/bench/copy$exe $dir_arg" "stream=${run[*]} $bin/bench/stream$exe $dir_arg" \
-  "casegen=${run[*]} $bin/casegen$exe" ${casegens[1]:+"libc++=${casegens[1]}"})
-echo "$table"
-rm -rf "$dir-expected"
-case $target in # the targets; emulated time has none
-  linux) floor_target=2.3 ;;
-  win64) floor_target="" ;;
-  win32) floor_target="" ;;
-esac
-awk -v target="$floor_target" -v linux="$([ "$target" = linux ] && echo 1)" '
-  $1 == "floor" { floor = $2 } $1 == "copy" { copy = $2; copy_rss = $4 } $1 == "stream" { stream = $2 }
-  $1 == "casegen" { cg = $2; rss = $4 } $1 == "libc++" { libcxx = $2 }
-  END {
-    printf "casegen / floor   = %.2fx%s\n", cg / floor, target == "" ? "" : " (target at most " target "x)"
-    printf "casegen / copy    = %.2fx\n", cg / copy
-    printf "stream / casegen  = %.1fx (target at least 10x)\n", stream / cg
-    if (libcxx)
-      printf "libc++ / casegen  = %.2fx (target at most 1.10x)\n", libcxx / cg
-    if (linux)
-      printf "casegen peak RSS  = %.1f MiB (target at most 8 MiB)\n", rss / 1024
-    else
-      printf "casegen peak RSS  = %.1f MiB, of which wine itself takes most (copy: %.1f MiB)\n", rss / 1024, copy_rss / 1024
-  }' <<<"$table"
-rm -rf "$dir"
-
-[ "$target" = linux ] || exit 0
-# Instructions, not seconds: the same count on every run of the same binary and data. Each line
-# gives the count a value and the functions that take most of it.
+# Instructions, not seconds: the same count on every run of the same binary and data. Each count
+# is given a value, with the functions that take most of it.
 values=3000300
-if command -v valgrind >/dev/null; then
-  mkdir -p "$dir" && "$host/bench/gen-largest" "$dir"
-  valgrind --tool=callgrind --callgrind-out-file="$dir.callgrind" "$bin/casegen" >/dev/null 2>&1
+x86_64_count() { # PROGRAM: the count of one run on the data in $dir
+  valgrind --tool=callgrind --callgrind-out-file="$dir.callgrind" "$1" >/dev/null 2>&1
   callgrind_annotate "$dir.callgrind" | awk -v values=$values '
     / PROGRAM TOTALS/ { gsub(",", "", $1); total = $1 }
-    match($0, /:[A-Za-z_][A-Za-z0-9_:]*\(/) && n < 3 {
+    match($0, /:[A-Za-z_][A-Za-z0-9_:<>]*(\(|'"'"')/) && n < 4 {
       name = substr($0, RSTART + 1, RLENGTH - 2); gsub(",", "", $1)
       if ($1 / values >= 0.5) top = top sprintf(", %s %.1f", name, $1 / values); n++
     }
-    END { printf "x86-64 executes   = %.1f instructions a value (callgrind; target at most 120)%s\n", total / values, top }'
-  rm -rf "$dir" "$dir.callgrind"
-fi
+    END { printf "%.1f%s", total / values, top }'
+  rm -f "$dir.callgrind"
+}
 # 32-bit x86: qemu-i386 logs each instruction of the static i686 build (the Windows exe's code and
 # flags) with its function. 30 cases of 2000 values less 30 cases of 3 leaves the values' own cost.
-if ! command -v i686-linux-gnu-g++ >/dev/null; then
-  echo "i686 executes     = not counted: the static 32-bit build needs g++-i686-linux-gnu"
-elif command -v qemu-i386 >/dev/null; then
-  cmake --preset bench-i686 >/dev/null
-  cmake --build --preset bench-i686 >/dev/null
-  i686_dir=/tmp/casegen-bench-i686 # baked into that build
-  log=/dev/shm/casegen-i686.log
-  trap 'rm -f "$log" "$log.big" "$log.small"' EXIT
-  count() { # VALUES: "function count" lines, and TOTAL
-    rm -rf "$i686_dir" && mkdir -p "$i686_dir" && "$host/bench/gen-largest" "$i686_dir" "$1"
-    qemu-i386 -one-insn-per-tb -d nochain,exec -D "$log" build/bench-i686/casegen
-    awk '{ c[$NF]++; t++ } END { for (f in c) print f, c[f]; print "TOTAL", t }' "$log"
-    rm -f "$log"
+i686_dir=/tmp/casegen-bench-i686 # baked into that build
+i686_log=/dev/shm/casegen-i686.log
+i686_count() { # PROGRAM SHAPE
+  one() { # VALUES: "function count" lines, and TOTAL
+    rm -rf "$i686_dir" && mkdir -p "$i686_dir" && "$host/bench/gen-largest" "$i686_dir" "$2" "$3"
+    qemu-i386 -one-insn-per-tb -d nochain,exec -D "$i686_log" "$1"
+    awk '{ c[$NF]++; t++ } END { for (f in c) print f, c[f]; print "TOTAL", t }' "$i686_log"
+    rm -f "$i686_log"
   }
-  count 2000 >"$log.big"
-  count 3 >"$log.small"
-  total=$(awk -v values=$((30 * 1997)) 'NR == FNR { small[$1] = $2; next } { print $1, ($2 - small[$1]) / values }' \
-    "$log.small" "$log.big" | sort -k2 -rn | awk '
+  one "$1" 2000 "$2" >"$i686_log.big"
+  one "$1" 3 "$2" >"$i686_log.small"
+  awk -v values=$((30 * 1997)) 'NR == FNR { small[$1] = $2; next } { print $1, ($2 - small[$1]) / values }' \
+    "$i686_log.small" "$i686_log.big" | sort -k2 -rn | awk '
       $1 == "TOTAL" { total = $2; next } n < 3 && $2 >= 0.5 { top = top sprintf(", %s %.1f", $1, $2); n++ }
-      END { printf "%.1f instructions a value (qemu-i386; target at most 200)%s", total, top }')
-  echo "i686 executes     = $total" | c++filt -p
-  rm -f "$log.big" "$log.small"
-  rm -rf "$i686_dir"
+      END { printf "%.1f%s", total, top }' | c++filt -p
+  rm -f "$i686_log.big" "$i686_log.small" && rm -rf "$i686_dir"
+}
+i686=false
+if [ "$target" = linux ]; then
+  if ! command -v i686-linux-gnu-g++ >/dev/null || ! command -v qemu-i386 >/dev/null; then
+    echo "i686: not counted: the static 32-bit build needs g++-i686-linux-gnu and qemu-user"
+  else
+    cmake --preset bench-i686 >/dev/null
+    cmake --build --preset bench-i686 >/dev/null
+    i686=true
+    trap 'rm -f "$i686_log" "$i686_log.big" "$i686_log.small"' EXIT
+  fi
 fi
+
+# mixed: each case's limit drawn over every bit width, so that many outputs are short (the
+# targets: at most 1.6x the floor, 70 x86-64 and 100 i686 instructions a value on the widest
+# tier); long: limits of 2^59 or more, every output of 18 or 19 digits (1.8x, 80).
+for shape in mixed long; do
+  case $shape in
+    mixed) floor_target=1.6 x86_target=70 i686_target=100 ;;
+    long) floor_target=1.8 x86_target=80 i686_target="" ;;
+  esac
+  [ "$target" = linux ] || floor_target="" # emulated or wine-started times have none
+
+  rm -rf "$dir" "$dir-expected"
+  mkdir -p "$dir" "$dir-expected"
+  "$host/bench/gen-largest" "$dir" 100010 "$shape"
+  "${run[@]}" "$bin/bench/stream$exe" "$dir_arg"
+  for c in $(seq 1 30); do mv "$dir/.$c.out" "$dir-expected/"; done
+  for program in "${casegens[@]}" "$bin/bench/casegen-sse2$exe"; do
+    rm -f "$dir"/.*.out
+    "${run[@]}" "$program"
+    for c in $(seq 1 30); do
+      cmp -s "$dir/.$c.out" "$dir-expected/.$c.out" || { echo "bench: $program: case $c differs from the stream program" >&2; exit 1; }
+    done
+  done
+  sync # so that writing back the new files does not land in the measured runs
+
+  echo
+  echo "$(cat "$dir"/.*.in | wc -c | awk '{ printf "%.1f", $1 / 1e6 }') MB of input, $(cat "$dir-expected"/.*.out | wc -c |
+    awk '{ printf "%.1f", $1 / 1e6 }') MB of output ($shape); $target; $rounds interleaved rounds; $(nproc) cores; $(date -u +%F)"
+  table=$("$host/bench/measure" "$rounds" "floor=${run[*]} $bin/bench/floor$exe $dir_arg $dir_arg-expected" \
+    "copy=${run[*]} $bin/bench/copy$exe $dir_arg" "stream=${run[*]} $bin/bench/stream$exe $dir_arg" \
+    "casegen=${run[*]} $bin/casegen$exe" "sse2=${run[*]} $bin/bench/casegen-sse2$exe" ${casegens[1]:+"libc++=${casegens[1]}"})
+  echo "$table"
+  rm -rf "$dir-expected"
+  awk -v target="$floor_target" -v linux="$([ "$target" = linux ] && echo 1)" '
+    $1 == "floor" { floor = $2 } $1 == "copy" { copy = $2; copy_rss = $4 } $1 == "stream" { stream = $2 }
+    $1 == "casegen" { cg = $2; rss = $4 } $1 == "sse2" { sse2 = $2 } $1 == "libc++" { libcxx = $2 }
+    END {
+      printf "casegen / floor   = %.2fx%s (the SSE2 tier: %.2fx)\n", cg / floor, target == "" ? "" : " (target at most " target "x)", sse2 / floor
+      printf "casegen / copy    = %.2fx\n", cg / copy
+      printf "stream / casegen  = %.1fx (target at least 10x)\n", stream / cg
+      if (libcxx)
+        printf "libc++ / casegen  = %.2fx (target at most 1.10x)\n", libcxx / cg
+      if (linux)
+        printf "casegen peak RSS  = %.1f MiB (target at most 8 MiB)\n", rss / 1024
+      else
+        printf "casegen peak RSS  = %.1f MiB, of which wine itself takes most (copy: %.1f MiB)\n", rss / 1024, copy_rss / 1024
+    }' <<<"$table"
+
+  if [ "$target" = linux ] && command -v valgrind >/dev/null; then
+    echo "x86-64 AVX2       = $(x86_64_count "$bin/casegen") instructions a value (callgrind; target at most $x86_target)"
+    echo "x86-64 SSE2       = $(x86_64_count "$bin/bench/casegen-sse2") instructions a value"
+  fi
+  if $i686; then
+    echo "i686 AVX2         = $(i686_count build/bench-i686/casegen "$shape") instructions a value (qemu-i386${i686_target:+; target at most $i686_target})"
+    echo "i686 SSE2         = $(i686_count build/bench-i686/bench/casegen-sse2 "$shape") instructions a value"
+  fi
+  rm -rf "$dir"
+done

@@ -23,7 +23,7 @@ void fill(halving_table& h, std::int64_t lim);
 inline int bring_down(std::int64_t& v, const halving_table& h)
 {
     auto u = static_cast<std::uint64_t>(v);
-    int t = 63 ^ leading_zeros(u | 1); // the top bit
+    auto t = static_cast<unsigned>(63 ^ leading_zeros(u | 1)); // the top bit
     int k = h.shift[t] + (u > h.last[t]);
     v = static_cast<std::int64_t>(u >> k); // k = 0 for a negative value
     return k;

@@ -4,6 +4,7 @@
 // linked in as the wide copy.
 #include <immintrin.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,39 +24,131 @@ namespace avx2 {
 
 // --- Reading -----------------------------------------------------------------------------------
 
-// The plain path: up to 19 digits without a sign, then white space; false, with nothing consumed,
-// for any other shape. The digits are found in one 32-byte register; the number is converted in
-// another that ends at its last byte, the lanes before it cleared (the block has room in front of
-// its data for that load).
+// The digits are classified a window at a time: 64 bytes where 128-bit integers make a pair of
+// windows one shift (x86-64), 32 bytes elsewhere (32-bit x86). A number of up to 20 digits that
+// starts in one window ends in it or in the next.
+#if defined(__SIZEOF_INT128__)
+using window_bits = std::uint64_t;
+__extension__ using double_window = unsigned __int128;
+#else
+using window_bits = std::uint32_t;
+using double_window = std::uint64_t;
+#endif
+constexpr unsigned window = 8 * sizeof(window_bits);
+
+// The bytes of the window at `s` that are not ASCII digits, as bits: XOR '0' takes the digits, and
+// only them, to 0 to 9, and + 118 with saturation leaves just those below 128.
+inline std::uint32_t non_digits_of_32(const char* s)
+{
+    __m256i x = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), _mm256_set1_epi8('0'));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_adds_epu8(x, _mm256_set1_epi8(118))));
+}
+
+inline window_bits non_digits_of(const char* s)
+{
+    if constexpr (window == 64)
+        return non_digits_of_32(s) | window_bits{non_digits_of_32(s + 32)} << 32 % window;
+    else
+        return non_digits_of_32(s);
+}
+
+// The value of the number of `len` digits at `s` (20 for 20 or more), and the kind of the byte
+// after it, when it is plain: 1 to 19 digits followed by white space, and below 2^63; false
+// otherwise. It is converted in a register that ends at its last byte, the lanes before it
+// cleared (the block has room in front of its data for that load).
+CASEGEN_INLINE bool plain_value(const char* s, std::size_t len, std::uint32_t& after, std::int64_t& out)
+{
+    after = space_kinds.of[static_cast<unsigned char>(s[len])];
+    if ((after >> len & 1) == 0)
+        return false;
+    __m256i digits = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + len - 32)), _mm256_set1_epi8('0'));
+    out = static_cast<std::int64_t>(value_of_digits(
+        _mm256_and_si256(digits, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last_bytes_mask.of + len)))));
+    return out >= 0; // below 2^64: at most 10^19 - 1
+}
+
+// The plain path of one number, its digits found by a load at its start: false, with nothing
+// consumed, for any other shape.
 inline bool plain_path(position& at, std::int64_t& out)
 {
-    const char* s = at.p;
-    const __m256i zeros = _mm256_set1_epi8('0');
-    // XOR '0' takes the digits, and only them, to 0 to 9; + 118 with saturation leaves just those below 128.
-    __m256i here = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), zeros);
-    auto stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_adds_epu8(here, _mm256_set1_epi8(118))));
-    std::size_t len = _tzcnt_u32(stops | 1u << 20); // 20 for 20 or more digits
-    std::uint32_t after = space_kinds.of[static_cast<unsigned char>(s[len])];
-    if ((after >> len & 1) == 0) // 1 to 19 digits, then white space
-        return false;
-    const char* e = s + len;
-    __m256i digits = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(e - 32)), zeros);
-    std::uint64_t v = value_of_digits(
-        _mm256_and_si256(digits, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last_bytes_mask.of + len))));
-    if (static_cast<std::int64_t>(v) < 0) // below 2^64: at most 10^19 - 1
+    auto len = static_cast<std::size_t>(std::countr_zero(non_digits_of_32(at.p) | 1u << 20));
+    std::uint32_t after;
+    if (!plain_value(at.p, len, after, out))
         return false;
     at.line += after >> 31;
     at.p += len + 1;
-    out = static_cast<std::int64_t>(v);
     return true;
 }
 
-#include "value_loop.h"
+// The reading loop. Where each number's end is found from the one before it (as plain_path does)
+// every number waits for a load, a compare and a bit scan of its own. Here the digits are
+// classified a window at a time, the windows following each other whatever the numbers in them,
+// so a number's end is a shift and a bit scan away from the last one's: the number at at.p ends
+// in the window at `base` or in the next. Near the block's end, and for every number that is not
+// plain, one number at a time as in the other tiers.
+inline void read_values(reader& in, std::int64_t* to, std::int64_t* const end, const halving_table& h, values_read& r)
+{
+    std::uint32_t halvings = 0;
+    std::int64_t all_bits = 0;
+    position at = in.at;
+    auto keep = [&](std::int64_t v) {
+        halvings += static_cast<std::uint32_t>(bring_down(v, h));
+        all_bits |= v;
+        *to++ = v;
+    };
+    while (to != end) {
+        char* base = at.p;
+        char* const last_base = in.end + read_pad - 2 * window; // the next window ends in the pad
+        if (base <= last_base) {
+            window_bits here = non_digits_of(base), next = non_digits_of(base + window);
+            std::size_t off = 0; // at.p is base + off
+            long line = at.line;
+            for (std::int64_t v; to != end;) {
+                if (off >= window) { // into the next window
+                    if (base + window > last_base)
+                        break;
+                    base += window;
+                    off -= window;
+                    here = next;
+                    next = non_digits_of(base + window);
+                }
+                // A plain number has at most 19 digits: the low 32 bits of the two windows shifted as one
+                // by `off` say where it ends.
+                auto ahead = static_cast<std::uint32_t>((double_window{next} << window | here) >> (off % window));
+                auto len = static_cast<std::size_t>(std::countr_zero(ahead | 1u << 20));
+                std::uint32_t after;
+                if (!plain_value(base + off, len, after, v))
+                    break;
+                line += after >> 31;
+                off += len + 1;
+                keep(v);
+            }
+            at = {base + off, line};
+            if (to == end)
+                break;
+        }
+        std::int64_t v;
+        if (!plain_path(at, v)) {
+            in.at = at;
+            got g = read_rest(in, v);
+            at = in.at;
+            if (g != got::number) {
+                r.why = g;
+                break;
+            }
+        }
+        keep(v);
+    }
+    in.at = at;
+    r.stop = to;
+    r.halvings = halvings;
+    r.all_bits = all_bits;
+}
 
 // --- Writing -----------------------------------------------------------------------------------
 
 // Each put_* below stores a value, its blank after it, so that they end at `e` and returns where
-// the value begins; it may store as far as 20 bytes below that. `nonzero` has bit i set where
+// the value begins; it may store as far as 20 bytes below that, and 21 below `e`. `nonzero` has bit i set where
 // digit i of the value's digits is not '0' (bits beyond them are ignored).
 
 CASEGEN_INLINE char* put_eight(char* e, __m128i d, bool upper, std::uint32_t nonzero)
@@ -75,16 +168,30 @@ CASEGEN_INLINE char* put_sixteen(char* e, __m128i d, std::uint32_t nonzero)
     return e - 17 + _tzcnt_u32(nonzero | 1u << 15);
 }
 
-// A value of 10^16 or more has a head of up to three digits before its sixteen; with none (head 0)
-// this is put_sixteen.
+// The head of a value, its digits before the last sixteen (below 1000): four ASCII digits with
+// their leading zeros, the first in the lowest byte, and above them a bit for each that is not '0'.
+constexpr auto head_digits = [] {
+    struct table {
+        std::uint64_t of[1000];
+    } t{};
+    for (std::uint32_t h = 0; h < 1000; ++h)
+        for (std::uint32_t i = 0, x = h; i < 4; ++i, x /= 10) {
+            std::uint64_t digit = x % 10;
+            t.of[h] |= ('0' + digit) << (24 - 8 * i) | std::uint64_t{digit != 0} << (35 - i);
+        }
+    return t;
+}();
+
+// Any value: its head, then its sixteen, twenty digits stored whole, and the value begins at the
+// first that is not '0' (its last digit at least).
 CASEGEN_INLINE char* put_headed(char* e, __m128i d, std::uint32_t nonzero, std::uint32_t head)
 {
     e[-1] = ' ';
     _mm_storeu_si128(reinterpret_cast<__m128i*>(e - 17), d);
-    std::uint32_t word = small_words.word[head];
-    char* start = e - 17 + (head != 0 ? 0 : _tzcnt_u32(nonzero | 1u << 15));
-    std::memcpy(start - 4, &word, sizeof word);
-    return start - (head != 0 ? word & 0xff : 0);
+    std::uint64_t h = head_digits.of[head];
+    auto digits = static_cast<std::uint32_t>(h);
+    std::memcpy(e - 21, &digits, sizeof digits);
+    return e - 21 + _tzcnt_u32(static_cast<std::uint32_t>(h >> 32) | nonzero << 4 | 1u << 19);
 }
 
 // Four values v[0] to v[3] at once, written back to front, each of the kind the line holds.
