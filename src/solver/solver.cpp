@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "tiers.h"
+#include "tier_base.h"
 
 namespace {
 
@@ -13,9 +13,7 @@ std::int64_t m;
 std::int64_t a[capacity];
 line_values a_kind; // what the writer may take for granted of `a`
 
-reader in;
 writer out;
-halving_table halvings_of; // this case's
 
 std::size_t read_stdin(void*, char* buf, std::size_t size) { return std::fread(buf, 1, size, stdin); }
 
@@ -26,6 +24,10 @@ bool write_stdout(void*, const char* data, std::size_t size)
 
 } // namespace
 
+reader case_input;
+halving_table case_halvings;
+const tier_kernels base_kernels{base::read_values, put_line};
+
 const byte_source standard_input{read_stdin, nullptr};
 const byte_sink standard_output{write_stdout, nullptr};
 
@@ -34,34 +36,37 @@ solved solve_case(byte_source from)
     solved r{0, {0, {}}};
     fault& f = r.error;
     a_kind = line_values::any; // until the values are known
-    start_reading(in, from);
-    if (got g = read_number(in, n); g != got::number) {
-        reject(in, g, "before the count n", f);
+    start_reading(case_input, from);
+    if (got g = read_number(case_input, n); g != got::number) {
+        reject(case_input, g, "before the count n", f);
         return r;
     }
     if (n > capacity) {
-        f.line = line_before(in);
+        f.line = line_before(case_input);
         std::snprintf(f.text, sizeof f.text, "n = %lld is above the limit %lld", static_cast<long long>(n),
                       static_cast<long long>(capacity));
         return r;
     }
-    if (got g = read_number(in, m); g != got::number) {
-        reject(in, g, "before the limit m", f);
+    if (got g = read_number(case_input, m); g != got::number) {
+        reject(case_input, g, "before the limit m", f);
         return r;
     }
     if (m < 0) {
-        f.line = line_before(in);
+        f.line = line_before(case_input);
         std::snprintf(f.text, sizeof f.text, "m = %lld is negative", static_cast<long long>(m));
         return r;
     }
     const int count = n > 0 ? static_cast<int>(n) : 0; // at most the capacity
-    fill(halvings_of, m);
+    fill(case_halvings, m);
     values_read got_values{a + count, got::number, 0, 0};
-    kernels->read_values(in, a, a + count, halvings_of, got_values);
+    if (kernels == &base_kernels) // the baseline's loop inlined here, where it has the registers it had alone
+        base::read_values(a, a + count, got_values);
+    else
+        kernels->read_values(a, a + count, got_values);
     if (got_values.stop != a + count) {
         char missing[64];
         std::snprintf(missing, sizeof missing, "after %d of %d values", static_cast<int>(got_values.stop - a), count);
-        reject(in, got_values.why, missing, f);
+        reject(case_input, got_values.why, missing, f);
         return r;
     }
     a_kind = kind_of(got_values.all_bits);

@@ -24,32 +24,12 @@ namespace avx2 {
 
 // --- Reading -----------------------------------------------------------------------------------
 
-// The digits are classified a window at a time: 64 bytes where 128-bit integers make a pair of
-// windows one shift (x86-64), 32 bytes elsewhere (32-bit x86). A number of up to 20 digits that
-// starts in one window ends in it or in the next.
-#if defined(__SIZEOF_INT128__)
-using window_bits = std::uint64_t;
-__extension__ using double_window = unsigned __int128;
-#else
-using window_bits = std::uint32_t;
-using double_window = std::uint64_t;
-#endif
-constexpr unsigned window = 8 * sizeof(window_bits);
-
-// The bytes of the window at `s` that are not ASCII digits, as bits: XOR '0' takes the digits, and
+// The bytes of the 32 at `s` that are not ASCII digits, as bits: XOR '0' takes the digits, and
 // only them, to 0 to 9, and + 118 with saturation leaves just those below 128.
 inline std::uint32_t non_digits_of_32(const char* s)
 {
     __m256i x = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), _mm256_set1_epi8('0'));
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_adds_epu8(x, _mm256_set1_epi8(118))));
-}
-
-inline window_bits non_digits_of(const char* s)
-{
-    if constexpr (window == 64)
-        return non_digits_of_32(s) | window_bits{non_digits_of_32(s + 32)} << 32 % window;
-    else
-        return non_digits_of_32(s);
 }
 
 // The value of the number of `len` digits at `s` (20 for 20 or more), and the kind of the byte
@@ -80,14 +60,26 @@ inline bool plain_path(position& at, std::int64_t& out)
     return true;
 }
 
+#if defined(__SIZEOF_INT128__)
+// The digits are classified a window of 64 bytes at a time, and a pair of windows shifted as one
+// 128-bit integer is one instruction. A number of up to 20 digits that starts in one window ends
+// in it or in the next.
+using window_bits = std::uint64_t;
+__extension__ using double_window = unsigned __int128;
+constexpr unsigned window = 64;
+
+inline window_bits non_digits_of(const char* s) { return non_digits_of_32(s) | window_bits{non_digits_of_32(s + 32)} << 32; }
+
 // The reading loop. Where each number's end is found from the one before it (as plain_path does)
 // every number waits for a load, a compare and a bit scan of its own. Here the digits are
 // classified a window at a time, the windows following each other whatever the numbers in them,
 // so a number's end is a shift and a bit scan away from the last one's: the number at at.p ends
 // in the window at `base` or in the next. Near the block's end, and for every number that is not
 // plain, one number at a time as in the other tiers.
-inline void read_values(reader& in, std::int64_t* to, std::int64_t* const end, const halving_table& h, values_read& r)
+inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& r)
 {
+    reader& in = case_input;
+    const halving_table& h = case_halvings;
     std::uint32_t halvings = 0;
     std::int64_t all_bits = 0;
     position at = in.at;
@@ -144,6 +136,11 @@ inline void read_values(reader& in, std::int64_t* to, std::int64_t* const end, c
     r.halvings = halvings;
     r.all_bits = all_bits;
 }
+#else
+// On 32-bit x86 a pair of windows is shifted as a pair of registers, and that costs more than the
+// load it would spare: one number at a time.
+#include "value_loop.h"
+#endif
 
 // --- Writing -----------------------------------------------------------------------------------
 

@@ -18,9 +18,14 @@ struct values_read {
     std::int64_t all_bits;  // the OR of the values, for what the writer may take for granted
 };
 
+// The case's reader and its halving table. The reading loops take them from here rather than as
+// arguments, which on 32-bit x86 would each take one of its few registers.
+extern reader case_input;
+extern halving_table case_halvings;
+
 struct tier_kernels {
-    // Reads values into [to, end), each brought down by `h`.
-    void (*read_values)(reader& in, std::int64_t* to, std::int64_t* end, const halving_table& h, values_read& r);
+    // Reads values from case_input into [to, end), each brought down by case_halvings.
+    void (*read_values)(std::int64_t* to, std::int64_t* end, values_read& r);
     // As put_line (writer.h).
     bool (*put_line)(writer& w, const std::int64_t* values, std::int64_t count, bool blanks, line_values kind);
 };

@@ -4,8 +4,10 @@
 
 // The values are read on the plain path, kept in registers; anything else takes the baseline's
 // general path, around which the reader's own position is handed back and forth.
-inline void read_values(reader& in, std::int64_t* to, std::int64_t* const end, const halving_table& h, values_read& r)
+inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& r)
 {
+    reader& in = case_input;
+    const halving_table& h = case_halvings;
     std::uint32_t halvings = 0;
     std::int64_t all_bits = 0;
     position at = in.at;

@@ -9,12 +9,21 @@
 
 namespace {
 
+// The block loop of put_blocks (writer_kernels.h), written out here with the per-value code: through
+// a lambda GCC 12 spends 0.3 instructions a value more on the baseline.
 template <line_values kind>
 bool put_values(writer& w, const std::int64_t* values, std::int64_t count, bool blanks)
 {
     const std::ptrdiff_t blank = blanks; // 0 or 1 byte after each value
-    return put_blocks(w, values, count, [blank](char* e, const std::int64_t* from, const std::int64_t* v) {
-        while (v != from) {
+    char* const last = w.space + sizeof w.space;
+    const std::int64_t* from = values;
+    const std::int64_t* const end = values + count;
+    do {
+        const std::int64_t* to = from + std::min<std::int64_t>(end - from, values_a_block);
+        char* e = last;
+        if (to == end)
+            e = put_line_end(e);
+        for (const std::int64_t* v = to; v != from;) {
             if (kind == line_values::below_2_26 && v - from >= 2) { // two share one conversion
                 e = put_two_eights(e, static_cast<std::uint32_t>(v[-2]), static_cast<std::uint32_t>(v[-1]), blank);
                 v -= 2;
@@ -24,8 +33,11 @@ bool put_values(writer& w, const std::int64_t* values, std::int64_t count, bool 
             e = put_blank(e, blank);
             e = put_value<kind == line_values::any>(e, *v);
         }
-        return e;
-    });
+        if (!w.dst.write(w.dst.context, e, static_cast<std::size_t>(last - e)))
+            return false;
+        from = to;
+    } while (from != end);
+    return true;
 }
 
 } // namespace

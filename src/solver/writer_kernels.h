@@ -159,25 +159,29 @@ CASEGEN_INLINE char* put_value(char* e, std::int64_t value)
     return e;
 }
 
+// As many values as surely fit a block, less its line end.
+constexpr std::int64_t values_a_block = static_cast<std::int64_t>(write_block - (sizeof line_end - 1)) / room;
+
+// Puts the platform's line end so that it ends at `e`; returns where it begins.
+CASEGEN_INLINE char* put_line_end(char* e)
+{
+    e -= sizeof line_end - 1;
+    std::memcpy(e, line_end, sizeof line_end - 1);
+    return e;
+}
+
 // Writes a line of `count` values through `fill`, a block at a time: fill(e, from, to) puts the
-// values [from, to) so that they end at `e` and returns where they begin. Each block gets as many
-// values as surely fit, the last one the line end too; false when the sink failed.
+// values [from, to) so that they end at `e` and returns where they begin; the last block gets the
+// line end too. False when the sink failed.
 template <class Fill>
 bool put_blocks(writer& w, const std::int64_t* values, std::int64_t count, Fill fill)
 {
     char* const last = w.space + sizeof w.space;
-    constexpr auto line_end_size = static_cast<std::ptrdiff_t>(sizeof line_end - 1);
-    constexpr std::int64_t per_block = (static_cast<std::int64_t>(write_block) - line_end_size) / room;
     const std::int64_t* from = values;
     const std::int64_t* const end = values + count;
     do {
-        const std::int64_t* to = from + std::min<std::int64_t>(end - from, per_block);
-        char* e = last;
-        if (to == end) {
-            e -= line_end_size;
-            std::memcpy(e, line_end, line_end_size);
-        }
-        e = fill(e, from, to);
+        const std::int64_t* to = from + std::min<std::int64_t>(end - from, values_a_block);
+        char* e = fill(to == end ? put_line_end(last) : last, from, to);
         if (!w.dst.write(w.dst.context, e, static_cast<std::size_t>(last - e)))
             return false;
         from = to;

@@ -1,5 +1,7 @@
 // The baseline tier: the plain paths of reader.h and the writer of writer.cpp, as every build
-// for this instruction set runs them.
+// for this instruction set runs them. Its reading loop is here to be inlined into solve_case.
+#pragma once
+
 #include "tiers.h"
 
 namespace base {
@@ -7,5 +9,3 @@ inline bool plain_path(position& at, std::int64_t& out) { return read_plain(at, 
 
 #include "value_loop.h"
 } // namespace base
-
-const tier_kernels base_kernels{base::read_values, put_line};

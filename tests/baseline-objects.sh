@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The 32-bit exe's own code outside its AVX2 tier uses no instruction beyond SSE2: every function
+# of the solver's object files under DIR, as OBJDUMP disassembles them, but those of the avx2
+# namespace, may use no ymm, zmm or mask register and no SSSE3, SSE4, AVX or BMI mnemonic; and
+# the avx2 namespace's functions do use ymm registers, so that the check is known to see them.
+#   baseline-objects.sh OBJDUMP DIR
+set -euo pipefail
+objdump=$1 dir=$2
+mapfile -t objects < <(find "$dir" -name '*.obj' | sort)
+[ ${#objects[@]} -gt 0 ] || { echo "baseline-objects: no object files under $dir"; exit 1; }
+wide='^(v[a-z0-9]+|k[a-z]+[bwdq]|pshufb|pmaddubsw|palignr|ph(add|sub)(w|d|sw)|pabs[bwd]|psign[bwd]|pmulhrsw'
+wide="$wide|pblendw|pblendvb|blendv?p[sd]|pmulld|pmuldq|pextr[bdq]|pinsr[bdq]|ptest|packusdw|p(min|max)(sb|sd|uw|ud)"
+wide="$wide|pmov[sz]x[bwd][wdq]|round[ps][sd]|pcmpeqq|pcmpgtq|pcmp[ei]str[im]|crc32[bwlq]?|popcnt[wlq]?"
+wide="$wide|lzcnt[wlq]?|andn[lq]?|bextr[lq]?|blsi[lq]?|blsmsk[lq]?|blsr[lq]?|bzhi[lq]?|mulx[lq]?|pdep[lq]?|pext[lq]?"
+wide="$wide|rorx[lq]?|[ls]h[lr]x[lq]?|sarx[lq]?)( |$)|%[yz]mm|%k[0-7]"
+# Each instruction as "FUNCTION<tab>INSTRUCTION", the function's name demangled.
+listing=$("$objdump" -d -C --no-show-raw-insn "${objects[@]}" | awk '
+  /^[0-9a-f]+ <.*>:$/ { name = substr($0, index($0, "<") + 1); sub(/>:$/, "", name); next }
+  /^ +[0-9a-f]+:\t/ { sub(/^ +[0-9a-f]+:\t/, ""); print name "\t" $0 }')
+found=$(awk -F'\t' '$1 !~ /^avx2::/' <<<"$listing" | awk -F'\t' -v wide="$wide" '$2 ~ wide' | head -10 || true)
+if [ -n "$found" ]; then
+  echo "baseline-objects: instructions beyond SSE2 outside the AVX2 tier:"
+  echo "$found"
+  exit 1
+fi
+tier=$(awk -F'\t' '$1 ~ /^avx2::/ && $2 ~ /%ymm/' <<<"$listing" | wc -l)
+[ "$tier" -gt 0 ] || { echo "baseline-objects: the avx2 namespace uses no ymm register: is the check blind?"; exit 1; }
+echo "baseline-objects: ${#objects[@]} object files; outside the AVX2 tier nothing beyond SSE2; $tier instructions of the tier use ymm"
