@@ -2,13 +2,15 @@
 // time, on 32-byte registers. Only the code of this file's namespace is compiled for these instructions: the headers above the target
 // region stay baseline code, so that no function that the baseline shares with this tier can be
 // linked in as the wide copy.
+#include "tiers.h"
+
+#if CASEGEN_AVX2 // x86, with SIMD: elsewhere this file is empty
 #include <immintrin.h>
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 
-#include "tiers.h"
 #include "writer_kernels.h"
 
 #if defined(__clang__)
@@ -267,3 +269,4 @@ bool write_line(writer& w, const std::int64_t* values, std::int64_t count, bool 
 #endif
 
 const tier_kernels avx2_kernels{avx2::read_values, avx2::write_line};
+#endif

@@ -9,9 +9,10 @@
 
 const tier_kernels* kernels = &base_kernels;
 
+#if CASEGEN_AVX2
 namespace {
 
-[[maybe_unused]] bool runs_avx2()
+bool runs_avx2()
 {
 #if defined(__GNUC__)
     __builtin_cpu_init();
@@ -31,6 +32,7 @@ namespace {
 }
 
 } // namespace
+#endif
 
 tier use_widest_tier(tier most)
 {
