@@ -58,12 +58,17 @@ casegens=("$bin/casegen$exe")
 # Instructions, not seconds: the same count on every run of the same binary and data. Each count
 # is given a value, with the functions that take most of it.
 values=3000300
+# Function names as a line shows them: the writer's loops by the kind of line, not their lambdas.
+short_names() {
+  sed -E 's/\(writer&[^)]*\)::\{lambda\([^)]*\)#1\}::operator\(\)( const)?(\([^)]*\))?( const)?//g
+    s/\(line_values\)1/non_negative/g; s/\(line_values\)2/below_2_53/g; s/\(line_values\)3/below_2_26/g'
+}
 x86_64_count() { # PROGRAM: the count of one run on the data in $dir
   valgrind --tool=callgrind --callgrind-out-file="$dir.callgrind" "$1" >/dev/null 2>&1
-  callgrind_annotate "$dir.callgrind" | awk -v values=$values '
+  callgrind_annotate "$dir.callgrind" | short_names | awk -v values=$values '
     / PROGRAM TOTALS/ { gsub(",", "", $1); total = $1 }
-    match($0, /:[A-Za-z_][A-Za-z0-9_:<>]*(\(|'"'"')/) && n < 4 {
-      name = substr($0, RSTART + 1, RLENGTH - 2); gsub(",", "", $1)
+    /\?\?\?:/ && n < 4 {
+      name = substr($0, index($0, "???:") + 4); sub(/ \[.*$/, "", name); sub(/\(.*$/, "", name); gsub(",", "", $1)
       if ($1 / values >= 0.5) top = top sprintf(", %s %.1f", name, $1 / values); n++
     }
     END { printf "%.1f%s", total / values, top }'
@@ -85,7 +90,7 @@ i686_count() { # PROGRAM SHAPE
   awk -v values=$((30 * 1997)) 'NR == FNR { small[$1] = $2; next } { print $1, ($2 - small[$1]) / values }' \
     "$i686_log.small" "$i686_log.big" | sort -k2 -rn | awk '
       $1 == "TOTAL" { total = $2; next } n < 3 && $2 >= 0.5 { top = top sprintf(", %s %.1f", $1, $2); n++ }
-      END { printf "%.1f%s", total, top }' | c++filt -p
+      END { printf "%.1f%s", total, top }' | c++filt -p | short_names
   rm -f "$i686_log.big" "$i686_log.small" && rm -rf "$i686_dir"
 }
 i686=false
