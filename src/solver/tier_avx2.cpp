@@ -1,7 +1,7 @@
-// The AVX2 tier (with BMI1 and BMI2): the plain path of the reader, and the writer four values at a
-// time, on 32-byte registers. Only the code of this file's namespace is compiled for these instructions: the headers above the target
-// region stay baseline code, so that no function that the baseline shares with this tier can be
-// linked in as the wide copy.
+// The AVX2 tier (with BMI1 and BMI2): the reader's plain path, and the writer four values at a
+// time, on 32-byte registers. Only the code of this file's namespace is compiled for these
+// instructions: the headers above the target region stay baseline code, so that no function
+// that the baseline shares with this tier can be linked in as the wide copy.
 #include "tiers.h"
 
 #if CASEGEN_AVX2 // x86, with SIMD: elsewhere this file is empty
@@ -92,14 +92,16 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
     };
     while (to != end) {
         char* base = at.p;
-        char* const last_base = in.end + read_pad - 2 * window; // the next window ends in the pad
-        if (base <= last_base) {
+        // The last window start whose next window still ends in the pad (as an address: with a
+        // short block it lies before the buffer).
+        const std::uintptr_t last_base = reinterpret_cast<std::uintptr_t>(in.end + read_pad) - 2 * window;
+        if (reinterpret_cast<std::uintptr_t>(base) <= last_base) {
             window_bits here = non_digits_of(base), next = non_digits_of(base + window);
             std::size_t off = 0; // at.p is base + off
             long line = at.line;
             for (std::int64_t v; to != end;) {
                 if (off >= window) { // into the next window
-                    if (base + window > last_base)
+                    if (reinterpret_cast<std::uintptr_t>(base + window) > last_base)
                         break;
                     base += window;
                     off -= window;
@@ -146,9 +148,10 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
 
 // --- Writing -----------------------------------------------------------------------------------
 
-// Each put_* below stores a value, its blank after it, so that they end at `e` and returns where
-// the value begins; it may store as far as 20 bytes below that, and 21 below `e`. `nonzero` has bit i set where
-// digit i of the value's digits is not '0' (bits beyond them are ignored).
+// Each put_* below stores a value, its blank after it, so that they end at `e`, and returns where
+// the value begins; it may store as far as 21 bytes below `e` (the writer's front room is 32).
+// `nonzero` has bit i set where digit i of the value's digits is not '0' (bits beyond them are
+// ignored).
 
 CASEGEN_INLINE char* put_eight(char* e, __m128i d, bool upper, std::uint32_t nonzero)
 {
