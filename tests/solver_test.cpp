@@ -96,14 +96,18 @@ INSTANTIATE_TEST_SUITE_P(
 // on both sides of each power of two, against limits of every kind.
 TEST(Halvings, MatchTheLoopForEveryBitWidth)
 {
-    std::string values;
+    // A run of non-negative values first (a tier may halve those several at a time), then each
+    // width beside its negative.
+    std::string values, beside;
     long count = 0;
     for (int k = 0; k < 63; ++k)
         for (std::int64_t d : {-1, 0, 1}) {
             std::int64_t v = (std::int64_t{1} << k) + d;
-            values += std::to_string(v) + ' ' + std::to_string(-v) + ' ';
-            count += 2;
+            values += std::to_string(v) + ' ';
+            beside += std::to_string(v) + ' ' + std::to_string(-v) + ' ';
+            count += 3;
         }
+    values += beside;
     values += "9223372036854775807 -9223372036854775808";
     count += 2;
     for (std::int64_t lim : {0LL, 1LL, 2LL, 3LL, 5LL, 7LL, 8LL, 1000LL, 1023LL, 1024LL, 4611686018427387903LL,
@@ -127,6 +131,34 @@ TEST(Reading, AgreesWithStreamExtractionAcrossBlocks)
             if (rng() % 4 == 0)
                 input += rng() % 2 ? '+' : '-';
             input += std::string(static_cast<std::size_t>(rng() % 3), '0') + std::to_string(v) + spaces[rng() % 6];
+        }
+        outcome r = run(input);
+        ASSERT_TRUE(r.ok) << r.text;
+        EXPECT_EQ(r.text, reference_output(input));
+    }
+}
+
+// Long runs of plain numbers, one white-space byte apart, of every length from 1 to 19 digits,
+// broken now and then by what the plain path leaves to the general one: a sign, two white-space
+// bytes, a run of leading zeros longer than a number (or than a block's chunk of it). So runs end
+// at every offset of whatever a tier reads at a time, and start again after every kind of break.
+TEST(Reading, AgreesWithStreamExtractionOnLongPlainRuns)
+{
+    std::mt19937_64 rng(19);
+    auto pick = [&rng](std::size_t bound) { return static_cast<std::size_t>(rng() % bound); };
+    const std::string spaces = " \t\n\v\f\r";
+    for (int round = 0; round < 6; ++round) {
+        long n = 30000 + round * 4999;
+        std::string input = std::to_string(n) + " " + std::to_string(rng() >> pick(64)) + "\n";
+        for (long i = 0; i < n; ++i) {
+            switch (pick(400)) {
+            case 0: input += "+-"[pick(2)]; break;
+            case 1: input += spaces[pick(6)]; break;
+            case 2: input += std::string(pick(2) ? 20 + pick(60) : 1000 + pick(200), '0'); break;
+            default: break;
+            }
+            std::string digits = std::to_string(rng() >> (1 + pick(63)));
+            input += digits.substr(pick(digits.size())) + spaces[pick(8) == 0 ? pick(6) : 0];
         }
         outcome r = run(input);
         ASSERT_TRUE(r.ok) << r.text;

@@ -18,14 +18,18 @@
 
 static_assert(std::endian::native == std::endian::little, "the word kernels assume little-endian words");
 
-// For the few functions of the hot loops that the compiler's heuristics would otherwise leave as
-// calls once they have more than one caller.
+// CASEGEN_INLINE for the few functions of the hot loops that the compiler's heuristics would
+// otherwise leave as calls once they have more than one caller; CASEGEN_NOINLINE for the few that
+// would take registers from the loop they are called in.
 #if defined(__GNUC__)
 #define CASEGEN_INLINE [[gnu::always_inline]] inline
+#define CASEGEN_NOINLINE [[gnu::noinline]]
 #elif defined(_MSC_VER)
 #define CASEGEN_INLINE __forceinline
+#define CASEGEN_NOINLINE __declspec(noinline)
 #else
 #define CASEGEN_INLINE inline
+#define CASEGEN_NOINLINE
 #endif
 
 inline constexpr bool wide_words = sizeof(void*) >= 8; // 64-bit operations are single instructions

@@ -5,6 +5,8 @@ void fill(halving_table& h, std::int64_t lim)
 {
     const auto limit = static_cast<std::uint64_t>(lim);
     const int lim_top = bit_width(limit) - 1; // -1 for 0
+    h.limit = lim;
+    h.limit_width = lim_top + 1;
     for (int t = 0; t < 64; ++t) {
         h.shift[t] = 0;
         h.last[t] = limit; // no more bits than lim, or 0 and 1: one halving at most, when above it

@@ -14,6 +14,8 @@
 struct halving_table {
     std::uint64_t last[64];
     int shift[64];
+    std::int64_t limit;
+    int limit_width; // the bits of limit: 0 for 0
 };
 
 // Fills the table for the limit `lim` >= 0.

@@ -34,7 +34,7 @@ extern const byte_source standard_input;
 extern const byte_sink standard_output;
 
 // The tiers of the number code, narrowest first: plain 64-bit words, SSE2 (the baseline of every
-// x86 build), AVX2 (with BMI1 and BMI2). All give the same bytes.
+// x86 build), AVX2 (with BMI1, BMI2 and POPCNT). All give the same bytes.
 enum class tier { words, sse2, avx2 };
 
 // Makes the number code use the widest tier that this build has and this CPU and OS run, but none

@@ -1,5 +1,5 @@
-// The AVX2 tier (with BMI1 and BMI2): the reader's plain path, and the writer four values at a
-// time, on 32-byte registers. Only the code of this file's namespace is compiled for these
+// The AVX2 tier (with BMI1, BMI2 and POPCNT): the reader's plain path, and the writer four values
+// at a time, on 32-byte registers. Only the code of this file's namespace is compiled for these
 // instructions: the headers above the target region stay baseline code, so that no function
 // that the baseline shares with this tier can be linked in as the wide copy.
 #include "tiers.h"
@@ -7,6 +7,7 @@
 #if CASEGEN_AVX2 // x86, with SIMD: elsewhere this file is empty
 #include <immintrin.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +15,10 @@
 #include "writer_kernels.h"
 
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt"))), apply_to = function)
 #elif defined(__GNUC__)
 #pragma GCC push_options
-#pragma GCC target("avx2,bmi,bmi2")
+#pragma GCC target("avx2,bmi,bmi2,popcnt")
 #endif
 
 namespace avx2 {
@@ -62,22 +63,99 @@ inline bool plain_path(position& at, std::int64_t& out)
     return true;
 }
 
-#if defined(__SIZEOF_INT128__)
-// The digits are classified a window of 64 bytes at a time, and a pair of windows shifted as one
-// 128-bit integer is one instruction. A number of up to 20 digits that starts in one window ends
-// in it or in the next.
+#if defined(__x86_64__) || defined(_M_X64)
+// The digits are classified a window of 64 bytes at a time, one 64-bit word of bits.
 using window_bits = std::uint64_t;
-__extension__ using double_window = unsigned __int128;
 constexpr unsigned window = 64;
+// A chunk is indexed at most this many windows at a time: ~50 numbers of 19 digits.
+constexpr unsigned chunk_windows = 16;
 
 inline window_bits non_digits_of(const char* s) { return non_digits_of_32(s) | window_bits{non_digits_of_32(s + 32)} << 32; }
 
-// The reading loop. Where each number's end is found from the one before it (as plain_path does)
-// every number waits for a load, a compare and a bit scan of its own. Here the digits are
-// classified a window at a time, the windows following each other whatever the numbers in them,
-// so a number's end is a shift and a bit scan away from the last one's: the number at at.p ends
-// in the window at `base` or in the next. Near the block's end, and for every number that is not
-// plain, one number at a time as in the other tiers.
+// The ends of the numbers in the window at `b`: the addresses of the non-digits after a digit,
+// `before` the window before it. Up to the first of two non-digits in a row only, so that each
+// number begins right after the end before it and its bytes up to its end are digits: true there.
+// A pair across windows is found by the second one, at its bit 0, where it ends the index before
+// that window's first end. Four entries are written whatever the count, a loop only past four: the
+// count is data, and a branch on it every window would miss often.
+CASEGEN_INLINE bool index_window(const char* b, window_bits before, window_bits here, const char**& ends)
+{
+    window_bits carry = before >> 63;
+    window_bits e = here & ~(here << 1 | carry);
+    window_bits pairs = here & (here >> 1 | carry);
+    if (pairs != 0)
+        e &= _blsmsk_u64(pairs); // the ends up to the pair's first byte
+    const char** out = ends + _mm_popcnt_u64(e);
+    for (int k = 0; k != 4; ++k) {
+        window_bits rest = _blsr_u64(e);
+        ends[k] = b + _tzcnt_u64(e);
+        e = rest;
+    }
+    for (int k = 4; e != 0; ++k, e = _blsr_u64(e))
+        ends[k] = b + _tzcnt_u64(e);
+    ends = out;
+    return pairs != 0;
+}
+
+// The ends of the numbers in the windows from `b` to `last`, b a digit (index_window). Returns the
+// index's end; a few entries past it are written as well. Not inlined: the reading loop keeps its
+// registers.
+CASEGEN_NOINLINE const char** index_ends(const char* b, const char* const last, const char** ends)
+{
+    window_bits before = ~window_bits{0}; // the byte before b counts as a non-digit
+    for (;; b += 2 * window) { // two at a time, so that no register is copied to shift them along
+        window_bits here = non_digits_of(b);
+        if (index_window(b, before, here, ends) || b == last)
+            return ends;
+        before = non_digits_of(b + window);
+        if (index_window(b + window, here, before, ends) || b + window == last)
+            return ends;
+    }
+}
+
+// Halves the values of [v, end), all non-negative, four at a time, as bring_down does; the rest
+// one at a time. A value's width w comes from the exponent of the double it is converted to
+// exactly (below 2^52 as the low bits of 2^52's double, above after 11 bits shifted off); then
+// s = max(0, w - the limit's width) halvings leave it as wide as the limit, and one more is due
+// when it is still above it.
+inline void halve_all(std::int64_t* v, std::int64_t* const end, std::uint32_t& halvings, std::int64_t& all_bits)
+{
+    const halving_table& h = case_halvings;
+    const __m256i limit = _mm256_set1_epi64x(h.limit), below_2_52 = _mm256_set1_epi64x((std::int64_t{1} << 52) - 1);
+    const __m256i magic = _mm256_set1_epi64x(0x4330000000000000); // 2^52 as a double
+    const __m256i bias = _mm256_set1_epi64x(1022 + h.limit_width), eleven = _mm256_set1_epi64x(11);
+    __m256i sum = _mm256_setzero_si256(), bits = _mm256_setzero_si256();
+    for (std::ptrdiff_t fours = (end - v) / 4; fours != 0; --fours, v += 4) {
+        __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v));
+        __m256i big = _mm256_cmpgt_epi64(x, below_2_52);
+        __m256i low = _mm256_blendv_epi8(x, _mm256_srli_epi64(x, 11), big);
+        __m256d d = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(low, magic)), _mm256_castsi256_pd(magic));
+        __m256i exponent = _mm256_srli_epi64(_mm256_castpd_si256(d), 52); // 1023 + its top bit, 0 for 0
+        // w - the limit's width in the low 32 bits of each lane (the high ones stay 0), at least 0.
+        __m256i s = _mm256_max_epi32(_mm256_sub_epi32(_mm256_add_epi32(exponent, _mm256_and_si256(big, eleven)), bias),
+                                     _mm256_setzero_si256());
+        __m256i k = _mm256_sub_epi64(s, _mm256_cmpgt_epi64(_mm256_srlv_epi64(x, s), limit));
+        x = _mm256_srlv_epi64(x, k);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(v), x);
+        sum = _mm256_add_epi64(sum, k);
+        bits = _mm256_or_si256(bits, x);
+    }
+    __m128i sum2 = _mm_add_epi64(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+    __m128i bits2 = _mm_or_si128(_mm256_castsi256_si128(bits), _mm256_extracti128_si256(bits, 1));
+    halvings += static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_add_epi64(sum2, _mm_unpackhi_epi64(sum2, sum2))));
+    all_bits |= _mm_cvtsi128_si64(_mm_or_si128(bits2, _mm_unpackhi_epi64(bits2, bits2)));
+    for (; v != end; ++v) {
+        halvings += static_cast<std::uint32_t>(bring_down(*v, h));
+        all_bits |= *v;
+    }
+}
+
+// The reading loop. Where each number's end is found from the one before it (as plain_path does),
+// a branch on whether it lies in the next window would be data, and miss for every third number or
+// so. Here a chunk of windows is indexed first, every number's end from its bits, then the numbers
+// are read from the index, in a loop whose one branch is the index's end; they are halved
+// afterwards, four at a time. Near the block's end, and for every number that is not plain, one
+// number at a time as in the other tiers.
 inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& r)
 {
     reader& in = case_input;
@@ -85,43 +163,36 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
     std::uint32_t halvings = 0;
     std::int64_t all_bits = 0;
     position at = in.at;
-    auto keep = [&](std::int64_t v) {
-        halvings += static_cast<std::uint32_t>(bring_down(v, h));
-        all_bits |= v;
-        *to++ = v;
-    };
+    std::int64_t* plain = to; // from here on the values are not halved yet
+    unsigned chunk = chunk_windows; // one window after a number that was not plain
+    const char* ends[chunk_windows * window / 2 + 4];
     while (to != end) {
-        char* base = at.p;
-        // The last window start whose next window still ends in the pad (as an address: with a
-        // short block it lies before the buffer).
-        const std::uintptr_t last_base = reinterpret_cast<std::uintptr_t>(in.end + read_pad) - 2 * window;
-        if (reinterpret_cast<std::uintptr_t>(base) <= last_base) {
-            window_bits here = non_digits_of(base), next = non_digits_of(base + window);
-            std::size_t off = 0; // at.p is base + off
+        char* p = at.p;
+        std::ptrdiff_t room = in.end + read_pad - p; // the windows stay in the pad
+        unsigned windows = room < std::ptrdiff_t{window * chunk} ? static_cast<unsigned>(room / window) : chunk;
+        if (room >= std::ptrdiff_t{window} && static_cast<unsigned char>(*p - '0') <= 9) {
+            std::ptrdiff_t count = index_ends(p, p + window * (windows - 1), ends) - ends;
+            if (count > end - to)
+                count = end - to;
+            // The number at p ends at last[i], i counting up to 0 (no compare with the end).
+            const char** const last = ends + count;
+            std::int64_t* const last_to = to + count;
+            std::ptrdiff_t i = -count;
             long line = at.line;
-            for (std::int64_t v; to != end;) {
-                if (off >= window) { // into the next window
-                    if (reinterpret_cast<std::uintptr_t>(base + window) > last_base)
-                        break;
-                    base += window;
-                    off -= window;
-                    here = next;
-                    next = non_digits_of(base + window);
-                }
-                // A plain number has at most 19 digits: the low 32 bits of the two windows shifted as one
-                // by `off` say where it ends.
-                auto ahead = static_cast<std::uint32_t>((double_window{next} << window | here) >> (off % window));
-                auto len = static_cast<std::size_t>(std::countr_zero(ahead | 1u << 20));
+            for (std::int64_t v; i != 0; ++i) {
+                auto len = static_cast<std::size_t>(last[i] - p);
                 std::uint32_t after;
-                if (!plain_value(base + off, len, after, v))
+                if (len > 19 || !plain_value(p, len, after, v))
                     break;
                 line += after >> 31;
-                off += len + 1;
-                keep(v);
+                p += len + 1;
+                last_to[i] = v;
             }
-            at = {base + off, line};
+            to = last_to - static_cast<std::size_t>(-i);
+            at = {p, line};
             if (to == end)
                 break;
+            chunk = i != 0 ? 1 : std::min(2 * chunk, chunk_windows);
         }
         std::int64_t v;
         if (!plain_path(at, v)) {
@@ -132,9 +203,16 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
                 r.why = g;
                 break;
             }
+            if (v < 0) { // the only values not halved four at a time
+                halve_all(plain, to, halvings, all_bits);
+                halvings += static_cast<std::uint32_t>(bring_down(v, h));
+                all_bits |= v;
+                plain = to + 1;
+            }
         }
-        keep(v);
+        *to++ = v;
     }
+    halve_all(plain, to, halvings, all_bits);
     in.at = at;
     r.stop = to;
     r.halvings = halvings;
@@ -240,8 +318,8 @@ template <line_values kind>
 bool put_values(writer& w, const std::int64_t* values, std::int64_t count)
 {
     return put_blocks(w, values, count, [](char* e, const std::int64_t* from, const std::int64_t* v) {
-        for (; v - from >= 4; v -= 4)
-            e = put_four<kind>(e, v - 4);
+        for (std::ptrdiff_t fours = (v - from) / 4; fours != 0; --fours)
+            e = put_four<kind>(e, v -= 4);
         while (v != from)
             e = put_value<false>(put_blank(e, 1), *--v);
         return e;

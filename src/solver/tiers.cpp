@@ -16,7 +16,8 @@ bool runs_avx2()
 {
 #if defined(__GNUC__)
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+           __builtin_cpu_supports("popcnt");
 #elif defined(_MSC_VER)
     int r[4];
     __cpuid(r, 0);
@@ -24,8 +25,9 @@ bool runs_avx2()
         return false;
     __cpuid(r, 1);
     bool os_saves_ymm = (r[2] >> 27 & 1) && (r[2] >> 28 & 1) && (_xgetbv(0) & 6) == 6; // OSXSAVE, AVX; XMM, YMM
+    bool popcnt = r[2] >> 23 & 1;
     __cpuidex(r, 7, 0);
-    return os_saves_ymm && (r[1] >> 5 & 1) && (r[1] >> 3 & 1) && (r[1] >> 8 & 1); // AVX2, BMI1, BMI2
+    return os_saves_ymm && popcnt && (r[1] >> 5 & 1) && (r[1] >> 3 & 1) && (r[1] >> 8 & 1); // AVX2, BMI1, BMI2
 #else
     return false;
 #endif
