@@ -97,18 +97,18 @@ CASEGEN_INLINE bool index_window(const char* b, window_bits before, window_bits 
     return pairs != 0;
 }
 
-// The ends of the numbers in the windows from `b` to `last`, b a digit (index_window). Returns the
-// index's end; a few entries past it are written as well. Not inlined: the reading loop keeps its
-// registers.
-CASEGEN_NOINLINE const char** index_ends(const char* b, const char* const last, const char** ends)
+// The ends of the numbers in `pairs` pairs of windows from `b`, b a digit (index_window). Returns
+// the index's end; a few entries past it are written as well. Not inlined: the reading loop keeps
+// its registers. Two windows a round, so that no register is copied to shift them along.
+CASEGEN_NOINLINE const char** index_ends(const char* b, unsigned pairs, const char** ends)
 {
     window_bits before = ~window_bits{0}; // the byte before b counts as a non-digit
-    for (;; b += 2 * window) { // two at a time, so that no register is copied to shift them along
+    for (;; b += 2 * window) {
         window_bits here = non_digits_of(b);
-        if (index_window(b, before, here, ends) || b == last)
+        if (index_window(b, before, here, ends))
             return ends;
         before = non_digits_of(b + window);
-        if (index_window(b + window, here, before, ends) || b + window == last)
+        if (index_window(b + window, here, before, ends) || --pairs == 0)
             return ends;
     }
 }
@@ -164,14 +164,14 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
     std::int64_t all_bits = 0;
     position at = in.at;
     std::int64_t* plain = to; // from here on the values are not halved yet
-    unsigned chunk = chunk_windows; // one window after a number that was not plain
+    unsigned chunk = chunk_windows; // two windows after a number that was not plain
     const char* ends[chunk_windows * window / 2 + 4];
     while (to != end) {
         char* p = at.p;
         std::ptrdiff_t room = in.end + read_pad - p; // the windows stay in the pad
-        unsigned windows = room < std::ptrdiff_t{window * chunk} ? static_cast<unsigned>(room / window) : chunk;
-        if (room >= std::ptrdiff_t{window} && static_cast<unsigned char>(*p - '0') <= 9) {
-            std::ptrdiff_t count = index_ends(p, p + window * (windows - 1), ends) - ends;
+        unsigned pairs = room < std::ptrdiff_t{window * chunk} ? static_cast<unsigned>(room / (2 * window)) : chunk / 2;
+        if (pairs != 0 && static_cast<unsigned char>(*p - '0') <= 9) {
+            std::ptrdiff_t count = index_ends(p, pairs, ends) - ends;
             if (count > end - to)
                 count = end - to;
             // The number at p ends at last[i], i counting up to 0 (no compare with the end).
@@ -192,7 +192,7 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
             at = {p, line};
             if (to == end)
                 break;
-            chunk = i != 0 ? 1 : std::min(2 * chunk, chunk_windows);
+            chunk = i != 0 ? 2 : std::min(2 * chunk, chunk_windows);
         }
         std::int64_t v;
         if (!plain_path(at, v)) {
