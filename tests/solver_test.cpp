@@ -154,7 +154,7 @@ TEST(Reading, AgreesWithStreamExtractionOnLongPlainRuns)
             switch (pick(400)) {
             case 0: input += "+-"[pick(2)]; break;
             case 1: input += spaces[pick(6)]; break;
-            case 2: input += std::string(pick(2) ? 20 + pick(60) : 1000 + pick(200), '0'); break;
+            case 2: input += std::string(pick(2) ? 20 + pick(60) : 4100 + pick(200), '0'); break;
             default: break;
             }
             std::string digits = std::to_string(rng() >> (1 + pick(63)));

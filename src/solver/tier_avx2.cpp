@@ -67,8 +67,9 @@ inline bool plain_path(position& at, std::int64_t& out)
 // The digits are classified a window of 64 bytes at a time, one 64-bit word of bits.
 using window_bits = std::uint64_t;
 constexpr unsigned window = 64;
-// A chunk is indexed at most this many windows at a time: ~50 numbers of 19 digits.
-constexpr unsigned chunk_windows = 16;
+// A chunk is indexed at most this many windows at a time (4 KiB, ~200 numbers of 19 digits), its
+// index on the stack.
+constexpr unsigned chunk_windows = 64;
 
 inline window_bits non_digits_of(const char* s) { return non_digits_of_32(s) | window_bits{non_digits_of_32(s + 32)} << 32; }
 
