@@ -63,6 +63,88 @@ inline bool plain_path(position& at, std::int64_t& out)
     return true;
 }
 
+// Halves the values of [v, end), all non-negative, four at a time, as bring_down does; the rest
+// one at a time. A value's width w comes from the exponent of the double it is converted to
+// exactly (below 2^52 as the low bits of 2^52's double, above after 11 bits shifted off); then
+// s = max(0, w - the limit's width) halvings leave it as wide as the limit, and one more is due
+// when it is still above it.
+inline void halve_all(std::int64_t* v, std::int64_t* const end, std::uint32_t& halvings, std::int64_t& all_bits)
+{
+    const halving_table& h = case_halvings;
+    const __m256i limit = _mm256_set1_epi64x(h.limit), below_2_52 = _mm256_set1_epi64x((std::int64_t{1} << 52) - 1);
+    const __m256i magic = _mm256_set1_epi64x(0x4330000000000000); // 2^52 as a double
+    const __m256i bias = _mm256_set1_epi64x(1022 + h.limit_width), eleven = _mm256_set1_epi64x(11);
+    __m256i sum = _mm256_setzero_si256(), bits = _mm256_setzero_si256();
+    for (std::ptrdiff_t fours = (end - v) / 4; fours != 0; --fours, v += 4) {
+        __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v));
+        __m256i big = _mm256_cmpgt_epi64(x, below_2_52);
+        __m256i low = _mm256_blendv_epi8(x, _mm256_srli_epi64(x, 11), big);
+        __m256d d = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(low, magic)), _mm256_castsi256_pd(magic));
+        __m256i exponent = _mm256_srli_epi64(_mm256_castpd_si256(d), 52); // 1023 + its top bit, 0 for 0
+        // w - the limit's width in the low 32 bits of each lane (the high ones stay 0), at least 0.
+        __m256i s = _mm256_max_epi32(_mm256_sub_epi32(_mm256_add_epi32(exponent, _mm256_and_si256(big, eleven)), bias),
+                                     _mm256_setzero_si256());
+        __m256i k = _mm256_sub_epi64(s, _mm256_cmpgt_epi64(_mm256_srlv_epi64(x, s), limit));
+        x = _mm256_srlv_epi64(x, k);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(v), x);
+        sum = _mm256_add_epi64(sum, k);
+        bits = _mm256_or_si256(bits, x);
+    }
+    __m128i sum2 = _mm_add_epi64(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+    __m128i bits2 = _mm_or_si128(_mm256_castsi256_si128(bits), _mm256_extracti128_si256(bits, 1));
+    halvings += static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_add_epi64(sum2, _mm_unpackhi_epi64(sum2, sum2))));
+    std::int64_t lanes_bits;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&lanes_bits), _mm_or_si128(bits2, _mm_unpackhi_epi64(bits2, bits2)));
+    all_bits |= lanes_bits;
+    for (; v != end; ++v) {
+        halvings += static_cast<std::uint32_t>(bring_down(*v, h));
+        all_bits |= *v;
+    }
+}
+
+// The values that a reading loop has stored and not yet halved, from `from` on, and what the
+// halving has gathered of those before them.
+struct halving_run {
+    std::int64_t* from;
+    std::uint32_t halvings = 0;
+    std::int64_t all_bits = 0;
+
+    // A negative value, stored at `at`: halve_all does not take those, so the values before it are
+    // halved first, then it by itself.
+    void negative(std::int64_t* at)
+    {
+        halve_all(from, at, halvings, all_bits);
+        halvings += static_cast<std::uint32_t>(bring_down(*at, case_halvings));
+        all_bits |= *at;
+        from = at + 1;
+    }
+
+    void finish(std::int64_t* stop, values_read& r)
+    {
+        halve_all(from, stop, halvings, all_bits);
+        r.stop = stop;
+        r.halvings = halvings;
+        r.all_bits = all_bits;
+    }
+};
+
+// The number at `at` by the baseline's general path, into *to, the reader's own position handed
+// over and back: false at a fault, with its reason in `r`.
+CASEGEN_INLINE bool general_value(position& at, std::int64_t* to, halving_run& run, values_read& r)
+{
+    reader& in = case_input;
+    in.at = at;
+    got g = read_rest(in, *to);
+    at = in.at;
+    if (g != got::number) {
+        r.why = g;
+        return false;
+    }
+    if (*to < 0)
+        run.negative(to);
+    return true;
+}
+
 #if defined(__x86_64__) || defined(_M_X64)
 // The digits are classified a window of 64 bytes at a time, one 64-bit word of bits.
 using window_bits = std::uint64_t;
@@ -114,43 +196,6 @@ CASEGEN_NOINLINE const char** index_ends(const char* b, unsigned pairs, const ch
     }
 }
 
-// Halves the values of [v, end), all non-negative, four at a time, as bring_down does; the rest
-// one at a time. A value's width w comes from the exponent of the double it is converted to
-// exactly (below 2^52 as the low bits of 2^52's double, above after 11 bits shifted off); then
-// s = max(0, w - the limit's width) halvings leave it as wide as the limit, and one more is due
-// when it is still above it.
-inline void halve_all(std::int64_t* v, std::int64_t* const end, std::uint32_t& halvings, std::int64_t& all_bits)
-{
-    const halving_table& h = case_halvings;
-    const __m256i limit = _mm256_set1_epi64x(h.limit), below_2_52 = _mm256_set1_epi64x((std::int64_t{1} << 52) - 1);
-    const __m256i magic = _mm256_set1_epi64x(0x4330000000000000); // 2^52 as a double
-    const __m256i bias = _mm256_set1_epi64x(1022 + h.limit_width), eleven = _mm256_set1_epi64x(11);
-    __m256i sum = _mm256_setzero_si256(), bits = _mm256_setzero_si256();
-    for (std::ptrdiff_t fours = (end - v) / 4; fours != 0; --fours, v += 4) {
-        __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v));
-        __m256i big = _mm256_cmpgt_epi64(x, below_2_52);
-        __m256i low = _mm256_blendv_epi8(x, _mm256_srli_epi64(x, 11), big);
-        __m256d d = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(low, magic)), _mm256_castsi256_pd(magic));
-        __m256i exponent = _mm256_srli_epi64(_mm256_castpd_si256(d), 52); // 1023 + its top bit, 0 for 0
-        // w - the limit's width in the low 32 bits of each lane (the high ones stay 0), at least 0.
-        __m256i s = _mm256_max_epi32(_mm256_sub_epi32(_mm256_add_epi32(exponent, _mm256_and_si256(big, eleven)), bias),
-                                     _mm256_setzero_si256());
-        __m256i k = _mm256_sub_epi64(s, _mm256_cmpgt_epi64(_mm256_srlv_epi64(x, s), limit));
-        x = _mm256_srlv_epi64(x, k);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(v), x);
-        sum = _mm256_add_epi64(sum, k);
-        bits = _mm256_or_si256(bits, x);
-    }
-    __m128i sum2 = _mm_add_epi64(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
-    __m128i bits2 = _mm_or_si128(_mm256_castsi256_si128(bits), _mm256_extracti128_si256(bits, 1));
-    halvings += static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_add_epi64(sum2, _mm_unpackhi_epi64(sum2, sum2))));
-    all_bits |= _mm_cvtsi128_si64(_mm_or_si128(bits2, _mm_unpackhi_epi64(bits2, bits2)));
-    for (; v != end; ++v) {
-        halvings += static_cast<std::uint32_t>(bring_down(*v, h));
-        all_bits |= *v;
-    }
-}
-
 // The reading loop. Where each number's end is found from the one before it (as plain_path does),
 // a branch on whether it lies in the next window would be data, and miss for every third number or
 // so. Here a chunk of windows is indexed first, every number's end from its bits, then the numbers
@@ -160,17 +205,14 @@ inline void halve_all(std::int64_t* v, std::int64_t* const end, std::uint32_t& h
 inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& r)
 {
     reader& in = case_input;
-    const halving_table& h = case_halvings;
-    std::uint32_t halvings = 0;
-    std::int64_t all_bits = 0;
     position at = in.at;
-    std::int64_t* plain = to; // from here on the values are not halved yet
+    halving_run run{to};
     unsigned chunk = chunk_windows; // two windows after a number that was not plain
     const char* ends[chunk_windows * window / 2 + 4];
     while (to != end) {
         char* p = at.p;
         std::ptrdiff_t room = in.end + read_pad - p; // the windows stay in the pad
-        unsigned pairs = room < std::ptrdiff_t{window * chunk} ? static_cast<unsigned>(room / (2 * window)) : chunk / 2;
+        unsigned pairs = room < static_cast<std::ptrdiff_t>(window * chunk) ? static_cast<unsigned>(room / (2 * window)) : chunk / 2;
         if (pairs != 0 && static_cast<unsigned char>(*p - '0') <= 9) {
             std::ptrdiff_t count = index_ends(p, pairs, ends) - ends;
             if (count > end - to)
@@ -195,34 +237,26 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
                 break;
             chunk = i != 0 ? 2 : std::min(2 * chunk, chunk_windows);
         }
-        std::int64_t v;
-        if (!plain_path(at, v)) {
-            in.at = at;
-            got g = read_rest(in, v);
-            at = in.at;
-            if (g != got::number) {
-                r.why = g;
-                break;
-            }
-            if (v < 0) { // the only values not halved four at a time
-                halve_all(plain, to, halvings, all_bits);
-                halvings += static_cast<std::uint32_t>(bring_down(v, h));
-                all_bits |= v;
-                plain = to + 1;
-            }
-        }
-        *to++ = v;
+        if (!plain_path(at, *to) && !general_value(at, to, run, r))
+            break;
+        ++to;
     }
-    halve_all(plain, to, halvings, all_bits);
     in.at = at;
-    r.stop = to;
-    r.halvings = halvings;
-    r.all_bits = all_bits;
+    run.finish(to, r);
 }
 #else
-// On 32-bit x86 a pair of windows is shifted as a pair of registers, and that costs more than the
-// load it would spare: one number at a time.
-#include "value_loop.h"
+// On 32-bit x86 the index costs more than it spares (a window is 32 bytes there, and holds one or
+// two numbers): one number at a time, each value halved four at a time afterwards.
+inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& r)
+{
+    position at = case_input.at;
+    halving_run run{to};
+    for (; to != end; ++to)
+        if (!plain_path(at, *to) && !general_value(at, to, run, r))
+            break;
+    case_input.at = at;
+    run.finish(to, r);
+}
 #endif
 
 // --- Writing -----------------------------------------------------------------------------------
