@@ -5,7 +5,35 @@
 #include "tiers.h"
 
 namespace base {
-inline bool plain_path(position& at, std::int64_t& out) { return read_plain(at, out); }
 
-#include "value_loop.h"
+// The values are read on the plain path, kept in registers; anything else takes the baseline's
+// general path, around which the reader's own position is handed back and forth.
+inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& r)
+{
+    reader& in = case_input;
+    const halving_table& h = case_halvings;
+    std::uint32_t halvings = 0;
+    std::int64_t all_bits = 0;
+    position at = in.at;
+    for (; to != end; ++to) {
+        std::int64_t v;
+        if (!read_plain(at, v)) {
+            in.at = at;
+            got g = read_rest(in, v);
+            at = in.at;
+            if (g != got::number) {
+                r.why = g;
+                break;
+            }
+        }
+        halvings += static_cast<std::uint32_t>(bring_down(v, h));
+        all_bits |= v;
+        *to = v;
+    }
+    in.at = at;
+    r.stop = to;
+    r.halvings = halvings;
+    r.all_bits = all_bits;
+}
+
 } // namespace base
