@@ -14,8 +14,9 @@
 struct halving_table {
     std::uint64_t last[64];
     int shift[64];
+    // lim itself and its bits (0 for 0), for code that works the count out rather than look it up
     std::int64_t limit;
-    int limit_width; // the bits of limit: 0 for 0
+    int limit_width;
 };
 
 // Fills the table for the limit `lim` >= 0.
