@@ -180,10 +180,10 @@ CASEGEN_INLINE bool index_window(const char* b, window_bits before, window_bits 
     return pairs != 0;
 }
 
-// The ends of the numbers in `pairs` pairs of windows from `b`, b a digit (index_window). Returns
-// the index's end; a few entries past it are written as well. Not inlined: the reading loop keeps
-// its registers. Two windows a round, so that no register is copied to shift them along.
-CASEGEN_NOINLINE const char** index_ends(const char* b, unsigned pairs, const char** ends)
+// The ends of the numbers in `rounds` rounds of two windows from `b`, b a digit (index_window);
+// two a round, so that no register is copied to shift them along. Returns the index's end; a few
+// entries past it are written as well. Not inlined: the reading loop keeps its registers.
+CASEGEN_NOINLINE const char** index_ends(const char* b, unsigned rounds, const char** ends)
 {
     window_bits before = ~window_bits{0}; // the byte before b counts as a non-digit
     for (;; b += 2 * window) {
@@ -191,7 +191,7 @@ CASEGEN_NOINLINE const char** index_ends(const char* b, unsigned pairs, const ch
         if (index_window(b, before, here, ends))
             return ends;
         before = non_digits_of(b + window);
-        if (index_window(b + window, here, before, ends) || --pairs == 0)
+        if (index_window(b + window, here, before, ends) || --rounds == 0)
             return ends;
     }
 }
@@ -212,9 +212,9 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
     while (to != end) {
         char* p = at.p;
         std::ptrdiff_t room = in.end + read_pad - p; // the windows stay in the pad
-        unsigned pairs = room < static_cast<std::ptrdiff_t>(window * chunk) ? static_cast<unsigned>(room / (2 * window)) : chunk / 2;
-        if (pairs != 0 && static_cast<unsigned char>(*p - '0') <= 9) {
-            std::ptrdiff_t count = index_ends(p, pairs, ends) - ends;
+        unsigned rounds = room < static_cast<std::ptrdiff_t>(window * chunk) ? static_cast<unsigned>(room / (2 * window)) : chunk / 2;
+        if (rounds != 0 && static_cast<unsigned char>(*p - '0') <= 9) {
+            std::ptrdiff_t count = index_ends(p, rounds, ends) - ends;
             if (count > end - to)
                 count = end - to;
             // The number at p ends at last[i], i counting up to 0 (no compare with the end).
@@ -231,7 +231,7 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
                 p += len + 1;
                 last_to[i] = v;
             }
-            to = last_to - static_cast<std::size_t>(-i);
+            to = last_to - static_cast<std::size_t>(-i); // (as a count: GCC then keeps no i * 8 in the loop)
             at = {p, line};
             if (to == end)
                 break;
