@@ -76,10 +76,7 @@ bool run_case(int c)
     std::cin.clear();
     solved s = solve_case();
     if (s.error.text[0] != '\0') {
-        if (std::ferror(stdin))
-            report_errno(in, "cannot read", errno);
-        else
-            report(in, s.error.line, s.error.text);
+        report(in, s.error.line, s.error.text);
         return false;
     }
     name_file(out, ".%d.out", c);

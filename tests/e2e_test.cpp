@@ -8,8 +8,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,8 +31,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The program under test is built as this suite is.
-#if defined(__has_feature)
+// The program under test is built as this suite is: GCC says so by a macro, clang by a feature.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
 constexpr bool sanitized = __has_feature(address_sanitizer);
 #else
 constexpr bool sanitized = false;
@@ -421,6 +426,112 @@ TEST(Run, MissingDataDirectoryReportsEveryCase)
         starts.push_back("casegen: " + shown + in(c) + ": cannot open: ");
     expect_errors(r.err, starts);
     EXPECT_FALSE(fs::exists(dir));
+}
+
+// A FUSE file system whose reads fail on demand (failing_fs.cpp), mounted beside the data
+// directory for as long as this lives: a file named K-NAME there fails every read from byte K on.
+struct failing_mount {
+    fs::path files = dir.string() + "-fuse-files"; // what it serves
+    fs::path at = dir.string() + "-fuse";
+    pid_t pid = 0;
+    std::string why_not; // why it could not be mounted
+
+    explicit failing_mount(const std::vector<std::pair<std::string, std::string>>& contents)
+    {
+        fs::remove_all(files);
+        fs::create_directories(files);
+        fs::create_directories(at);
+        for (const auto& [name, content] : contents)
+            std::ofstream(files / name, std::ios::binary) << content;
+        if (std::string(FAILING_FS).empty()) {
+            why_not = "failing_fs was not built: install libfuse3-dev, then configure again";
+            return;
+        }
+        std::string log = dir.string() + "-capture/fuse.log";
+        std::vector<std::string> words{FAILING_FS, files.string(), at.string()};
+        std::vector<char*> argv;
+        for (auto& w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t io;
+        posix_spawn_file_actions_init(&io);
+        posix_spawn_file_actions_addopen(&io, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&io, 1, 2);
+        if (posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ) != 0)
+            pid = 0;
+        posix_spawn_file_actions_destroy(&io);
+        for (int tries = 0; pid != 0 && tries < 500; ++tries) { // up to 10 s
+            if (fs::exists(at / contents.front().first))
+                return;
+            int status;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                pid = 0;
+            else
+                usleep(20000);
+        }
+        why_not = "FUSE could not be mounted (it needs /dev/fuse and root): " + get(log);
+    }
+
+    ~failing_mount()
+    {
+        if (pid != 0) {
+            kill(pid, SIGTERM); // it unmounts, then ends
+            waitpid(pid, nullptr, 0);
+        }
+        fs::remove_all(files);
+        std::error_code ignored;
+        fs::remove(at, ignored);
+    }
+};
+
+// A read that fails rejects its case wherever the failure falls, as it would on a failing disk:
+// before the first byte, in the count, in a value, after the last value's first digits, in a later
+// 256 KiB block, in place of the end. Each is reported with the system's reason, its output left
+// as it was, and the other cases are written. The failures are real failed reads, from the suite's
+// FUSE file system (each case's input a link to a file there), since no disk here fails on demand.
+TEST(Run, ReadErrorsRejectTheirCases)
+{
+    std::string largest = "100010 0\n";
+    for (int i = 0; i < 100010; ++i)
+        largest += "1234567890123456789\n";
+    struct failing {
+        int c;
+        std::string input;
+        std::size_t fail_at;
+    };
+    const failing table[] = {
+        {1, "1 0\n57\n", 5}, {2, "3 5\n20 7 3\n", 0}, {3, "12345 0\n1\n", 2}, {5, "3 5\n20 7 3\n", 10},
+        {8, largest, 5 * 262144 + 3}, {13, "2 0\n1 2", 7},
+    };
+    reset();
+    lay_out_good_cases();
+    fs::create_directories(dir.string() + "-capture");
+    std::vector<std::pair<std::string, std::string>> files; // each case's file, named by where it fails
+    for (const auto& f : table)
+        files.push_back({std::to_string(f.fail_at) + "-" + std::to_string(f.c), f.input});
+    failing_mount mount(files);
+    if (!mount.why_not.empty())
+        GTEST_SKIP() << mount.why_not;
+    const std::string earlier = "from an earlier run\n";
+    std::vector<std::string> expected_err;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const failing& f = table[i];
+        fs::remove(dir / in(f.c));
+        fs::create_symlink(mount.at / files[i].first, dir / in(f.c));
+        put(out(f.c), earlier);
+        expected_err.push_back("casegen: " + shown + in(f.c) + ": cannot read: " + (windows ? "" : "Input/output error"));
+    }
+
+    result r = run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    expect_errors(r.err, expected_err);
+    for (int c = 1; c <= 30; ++c) {
+        if (std::ranges::any_of(table, [c](const failing& f) { return f.c == c; }))
+            EXPECT_EQ(get(dir / out(c)), earlier) << out(c);
+        else
+            expect_good_output(c);
+    }
 }
 
 // The wine runner needs what tools/setup-wine32.sh installs; without it the suite is skipped.

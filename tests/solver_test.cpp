@@ -13,6 +13,7 @@
 
 #include "harness.h"
 #include "number_values.h"
+#include "tier_in_use.h"
 
 namespace {
 
@@ -43,57 +44,133 @@ class Rejects : public testing::TestWithParam<example> {};
 TEST_P(Solves, WritesTotalAndValues) { expect_outcome(GetParam(), true); }
 TEST_P(Rejects, SaysWhereAndWhy) { expect_outcome(GetParam(), false); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Solves,
-    testing::Values(
-        example{"ProblemExample", "3 5\n20 7 3\n", "3\n5 3 3 \n"},
-        example{"ZeroLimit", "1 0\n8\n", "4\n0 \n"},
-        example{"NoValues", "0 7\n", "0\n\n"},
-        example{"NegativeCount", "-3 7\n1 2 3\n", "0\n\n"},
-        example{"MostNegativeCount", "-9223372036854775808 7\n", "0\n\n"},
-        example{"LargestValue", "1 0\n9223372036854775807\n", "63\n0 \n"},
-        example{"AtOrBelowLimit", "5 10\n10 9 0 -5 -9223372036854775808\n", "0\n10 9 0 -5 -9223372036854775808 \n"},
-        example{"LargestLimit", "2 9223372036854775807\n9223372036854775807 1\n", "0\n9223372036854775807 1 \n"},
-        example{"AnyLayout", "3\n\n2\n5\n\n\n6 7\n", "5\n2 1 1 \n"},
-        example{"AllSixSpaces", " \t3\v2\f\r\n5\t6\v\f7\r", "5\n2 1 1 \n"},
-        example{"CrlfLines", "2 3\r\n16\r\n7\r\n", "4\n2 3 \n"},
-        example{"LastDigitEndsFile", "2 1\n4 5", "4\n1 1 \n"},
-        example{"SignsAndZeros", "+2 -0\n+0000000000000000000000000008 -000\n", "4\n0 0 \n"},
-        example{"LongestNumbers", "2 0\n-9223372036854775808 +00009223372036854775807\n", "63\n-9223372036854775808 0 \n"},
-        example{"AfterLastValueIgnored", "2 100\n1 2 3 junk 99999999999999999999999 -\n", "0\n1 2 \n"}),
-    [](const auto& info) { return info.param.name; });
+const example solves[] = {
+    example{"ProblemExample", "3 5\n20 7 3\n", "3\n5 3 3 \n"},
+    example{"ZeroLimit", "1 0\n8\n", "4\n0 \n"},
+    example{"NoValues", "0 7\n", "0\n\n"},
+    example{"NegativeCount", "-3 7\n1 2 3\n", "0\n\n"},
+    example{"MostNegativeCount", "-9223372036854775808 7\n", "0\n\n"},
+    example{"LargestValue", "1 0\n9223372036854775807\n", "63\n0 \n"},
+    example{"AtOrBelowLimit", "5 10\n10 9 0 -5 -9223372036854775808\n", "0\n10 9 0 -5 -9223372036854775808 \n"},
+    example{"LargestLimit", "2 9223372036854775807\n9223372036854775807 1\n", "0\n9223372036854775807 1 \n"},
+    example{"AnyLayout", "3\n\n2\n5\n\n\n6 7\n", "5\n2 1 1 \n"},
+    example{"AllSixSpaces", " \t3\v2\f\r\n5\t6\v\f7\r", "5\n2 1 1 \n"},
+    example{"CrlfLines", "2 3\r\n16\r\n7\r\n", "4\n2 3 \n"},
+    example{"LastDigitEndsFile", "2 1\n4 5", "4\n1 1 \n"},
+    example{"SignsAndZeros", "+2 -0\n+0000000000000000000000000008 -000\n", "4\n0 0 \n"},
+    example{"LongestNumbers", "2 0\n-9223372036854775808 +00009223372036854775807\n", "63\n-9223372036854775808 0 \n"},
+    example{"AfterLastValueIgnored", "2 100\n1 2 3 junk 99999999999999999999999 -\n", "0\n1 2 \n"},
+};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Rejects,
-    testing::Values(
-        example{"EmptyFile", "", "1: the file ends before the count n"},
-        example{"OnlySpace", "\n\n  \n", "3: the file ends before the count n"},
-        example{"NoLimit", "4\n", "1: the file ends before the limit m"},
-        example{"ShortWithLineEnd", "5 0\n1 2\n3\n", "3: the file ends after 3 of 5 values"},
-        example{"ShortWithoutLineEnd", "5 0\n1 2\n3", "3: the file ends after 3 of 5 values"},
-        example{"ShortCrlf", "2 0\r\n1\r\n", "2: the file ends after 1 of 2 values"},
-        example{"LetterInNumber", "3 0\n1 12x4 5\n", "2: \"12x4\" is not a number"},
-        example{"Hex", "1 0\n0x10\n", "2: \"0x10\" is not a number"},
-        example{"Exponent", "1e5 0\n", "1: \"1e5\" is not a number"},
-        example{"Comma", "2 0\n1,2\n", "2: \"1,2\" is not a number"},
-        example{"LoneSign", "1 0\n-\n", "2: \"-\" is not a number"},
-        example{"SignAtEnd", "1 0\n+", "2: \"+\" is not a number"},
-        example{"TwoSigns", "1 0\n+-5\n", "2: \"+-5\" is not a number"},
-        example{"JunkEndsLastValue", "1 0\n5x", "2: \"5x\" is not a number"},
-        example{"Unprintable", "1 0\n7\x01\"\\\n", "2: \"7\\x01\\x22\\x5c\" is not a number"},
-        example{"NulByte", std::string("1 0\n\0", 5), "2: \"\\x00\" is not a number"},
-        example{"LongJunkCut", "1 0\n" + std::string(1000, 'z'), "2: \"zzzzzzzzzzzzzzzzzzzzzzzz...\" is not a number"},
-        example{"AboveLargest", "1 0\n9223372036854775808\n", "2: \"9223372036854775808\" does not fit a signed 64-bit integer"},
-        example{"BelowSmallest", "1 -9223372036854775809\n", "1: \"-9223372036854775809\" does not fit a signed 64-bit integer"},
-        example{"TwentyDigits", "1 0\n00099999999999999999999\n",
-                "2: \"00099999999999999999999\" does not fit a signed 64-bit integer"},
-        example{"CountAboveCapacity", "100011 0\n1\n", "1: n = 100011 is above the limit 100010"},
-        example{"CountAboveCapacityAtLineEnd", "100011\n0\n1\n", "1: n = 100011 is above the limit 100010"},
-        example{"NegativeLimit", "1\n-1\n5\n", "2: m = -1 is negative"}),
-    [](const auto& info) { return info.param.name; });
+// A bad token is quoted whole up to 24 bytes, then cut.
+const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+const std::string nines(25, '9');
+
+const example rejects[] = {
+    example{"EmptyFile", "", "1: the file ends before the count n"},
+    example{"OnlySpace", "\n\n  \n", "3: the file ends before the count n"},
+    example{"NoLimit", "4\n", "1: the file ends before the limit m"},
+    example{"ShortWithLineEnd", "5 0\n1 2\n3\n", "3: the file ends after 3 of 5 values"},
+    example{"ShortWithoutLineEnd", "5 0\n1 2\n3", "3: the file ends after 3 of 5 values"},
+    example{"ShortCrlf", "2 0\r\n1\r\n", "2: the file ends after 1 of 2 values"},
+    example{"LetterInNumber", "3 0\n1 12x4 5\n", "2: \"12x4\" is not a number"},
+    example{"Hex", "1 0\n0x10\n", "2: \"0x10\" is not a number"},
+    example{"Exponent", "1e5 0\n", "1: \"1e5\" is not a number"},
+    example{"Comma", "2 0\n1,2\n", "2: \"1,2\" is not a number"},
+    example{"LoneSign", "1 0\n-\n", "2: \"-\" is not a number"},
+    example{"SignAtEnd", "1 0\n+", "2: \"+\" is not a number"},
+    example{"TwoSigns", "1 0\n+-5\n", "2: \"+-5\" is not a number"},
+    example{"JunkEndsLastValue", "1 0\n5x", "2: \"5x\" is not a number"},
+    example{"Unprintable", "1 0\n7\x01\"\\\n", "2: \"7\\x01\\x22\\x5c\" is not a number"},
+    example{"NulByte", std::string("1 0\n\0", 5), "2: \"\\x00\" is not a number"},
+    example{"LongJunkCut", "1 0\n" + std::string(1000, 'z'), "2: \"zzzzzzzzzzzzzzzzzzzzzzzz...\" is not a number"},
+    example{"AboveLargest", "1 0\n9223372036854775808\n", "2: \"9223372036854775808\" does not fit a signed 64-bit integer"},
+    example{"BelowSmallest", "1 -9223372036854775809\n", "1: \"-9223372036854775809\" does not fit a signed 64-bit integer"},
+    example{"TwentyDigits", "1 0\n00099999999999999999999\n",
+            "2: \"00099999999999999999999\" does not fit a signed 64-bit integer"},
+    example{"CountAboveCapacity", "100011 0\n1\n", "1: n = 100011 is above the limit 100010"},
+    example{"CountAboveCapacityAtLineEnd", "100011\n0\n1\n", "1: n = 100011 is above the limit 100010"},
+    example{"NegativeLimit", "1\n-1\n5\n", "2: m = -1 is negative"},
+    example{"JunkOf23Bytes", "1 0\n" + letters.substr(0, 23) + "\n", "2: \"" + letters.substr(0, 23) + "\" is not a number"},
+    example{"JunkOf24Bytes", "1 0\n" + letters.substr(0, 24), "2: \"" + letters.substr(0, 24) + "\" is not a number"},
+    example{"JunkOf25Bytes", "1 0\n" + letters.substr(0, 25) + " 7", "2: \"" + letters.substr(0, 24) + "...\" is not a number"},
+    example{"DigitsOf24", "1 0\n" + nines.substr(1) + "\n",
+            "2: \"" + nines.substr(1) + "\" does not fit a signed 64-bit integer"},
+    example{"DigitsOf25", "1 0\n" + nines + "\n",
+            "2: \"" + nines.substr(1) + "...\" does not fit a signed 64-bit integer"},
+};
+
+auto example_name = [](const auto& info) { return info.param.name; };
+INSTANTIATE_TEST_SUITE_P(Cases, Solves, testing::ValuesIn(solves), example_name);
+INSTANTIATE_TEST_SUITE_P(Cases, Rejects, testing::ValuesIn(rejects), example_name);
+
+// Calls f(e, ok) for every example of both tables, `ok` where its case is written.
+template <class F>
+void for_every_example(F f)
+{
+    for (const example& e : solves)
+        f(e, true);
+    for (const example& e : rejects)
+        f(e, false);
+}
+
+// The reference that the random tests and the fuzz target go by agrees with the tables.
+TEST(Reference, AgreesWithTheTables)
+{
+    for_every_example([](const example& e, bool ok) { EXPECT_EQ(reference_outcome(e.input), (outcome{ok, e.output})) << e.name; });
+}
+
+// A read that fails is reported as such wherever it falls: before the first byte, in the count, in
+// a value, after the last value's first digits, and in place of the end. From the byte on that no
+// longer matters (the last value's end has been read), it cannot change the outcome.
+TEST(ReadErrors, AreReportedWhereverTheyFall)
+{
+    for_every_example([](const example& e, bool) {
+        reference_result ref = reference(e.input);
+        for (std::size_t k = 0; k <= e.input.size(); ++k)
+            for (std::size_t piece : {std::string::npos, std::size_t{1}, std::size_t{7}}) {
+                outcome expected = k < ref.needed ? read_failure() : ref.result;
+                ASSERT_EQ(solve(pieces{e.input, piece, k}), expected)
+                    << e.name << ", failing at byte " << k << ", in pieces of " << piece;
+            }
+    });
+}
 
 // The halving count comes from bit widths; it must equal the plain loop for every width,
 // on both sides of each power of two, against limits of every kind.
+// A largest case (about 2 MB, eight blocks of the reader's) failing in its first block, at the
+// edges of the second, in a later one, in its last value and in place of its end; whole blocks
+// and pieces that end anywhere.
+TEST(ReadErrors, AreReportedInEveryBlock)
+{
+    std::string input = "100010 1000\n";
+    for (int i = 0; i < 100010; ++i)
+        input += std::to_string(1234567890123456789 - 7919 * i) + (i % 10 == 9 ? "\n" : " ");
+    input.back() = '7'; // the last value ends the file
+    reference_result ref = reference(input);
+    ASSERT_EQ(ref.needed, input.size() + 1);
+    const std::size_t block = 1 << 18;
+    for (std::size_t k : {std::size_t{0}, std::size_t{5}, block - 1, block, block + 1, 5 * block + 3, input.size() - 1,
+                          input.size()})
+        for (std::size_t piece : {std::string::npos, std::size_t{4099}})
+            EXPECT_EQ(solve(pieces{input, piece, k}), read_failure()) << "failing at byte " << k << ", in pieces of " << piece;
+    EXPECT_EQ(solve(pieces{input}), ref.result);
+}
+
+// A bad token quoted at a block's edge: 23, 24 and 25 bytes, starting from 26 bytes before the edge
+// to on it.
+TEST(Reading, QuotesTokensAcrossABlockEdge)
+{
+    const std::size_t block = 1 << 18;
+    for (std::size_t len : {23u, 24u, 25u})
+        for (const std::string& token : {letters.substr(0, len), std::string(len, '8'), "-" + std::string(len - 1, '0') + "x"})
+            for (std::size_t before : {0u, 1u, 2u, 12u, 22u, 23u, 24u, 25u, 26u}) {
+                std::string head = "2 0\n1";
+                std::string input = head + std::string(block - before - head.size(), ' ') + token + "\n";
+                EXPECT_EQ(solve(pieces{input}), reference_outcome(input)) << token << ", " << before << " bytes before the edge";
+            }
+}
+
 TEST(Halvings, MatchTheLoopForEveryBitWidth)
 {
     // A run of non-negative values first (a tier may halve those several at a time), then each
@@ -113,7 +190,7 @@ TEST(Halvings, MatchTheLoopForEveryBitWidth)
     for (std::int64_t lim : {0LL, 1LL, 2LL, 3LL, 5LL, 7LL, 8LL, 1000LL, 1023LL, 1024LL, 4611686018427387903LL,
                              4611686018427387904LL, 9223372036854775806LL, 9223372036854775807LL}) {
         std::string input = std::to_string(count) + ' ' + std::to_string(lim) + '\n' + values + '\n';
-        EXPECT_EQ(run(input).text, reference_output(input)) << "m = " << lim;
+        EXPECT_EQ(run(input), reference_outcome(input)) << "m = " << lim;
     }
 }
 
@@ -134,7 +211,7 @@ TEST(Reading, AgreesWithStreamExtractionAcrossBlocks)
         }
         outcome r = run(input);
         ASSERT_TRUE(r.ok) << r.text;
-        EXPECT_EQ(r.text, reference_output(input));
+        EXPECT_EQ(r, reference_outcome(input));
     }
 }
 
@@ -162,7 +239,7 @@ TEST(Reading, AgreesWithStreamExtractionOnLongPlainRuns)
         }
         outcome r = run(input);
         ASSERT_TRUE(r.ok) << r.text;
-        EXPECT_EQ(r.text, reference_output(input));
+        EXPECT_EQ(r, reference_outcome(input));
     }
 }
 
@@ -204,12 +281,8 @@ TEST(Reading, AgreesWithTheReferenceOnRandomCases)
             input += space() + number(true);
         if (pick(2))
             input += space();
-        std::string expected = reference_output(input);
         outcome whole = run(input);
-        ASSERT_EQ(whole.ok, !expected.empty()) << input << "\n" << whole.text;
-        if (whole.ok) {
-            ASSERT_EQ(whole.text, expected) << input;
-        }
+        ASSERT_EQ(whole, reference_outcome(input)) << input;
         rejected += !whole.ok;
         std::size_t piece = 1 + pick(64);
         ASSERT_EQ(solve(pieces{input, piece}).text, whole.text) << input << "\nin pieces of " << piece;
@@ -228,10 +301,13 @@ TEST(Writing, SpellsNumbersAsToChars)
 
 // A line without negative values takes a path without the sign, one whose values are all below
 // 2^53 another (no value of more than 16 digits), and one whose values are all below 2^26 another,
-// two values at a time; the widest tier writes four at a time. Each with every count mod 4.
+// two values at a time; the widest tier writes four at a time. Each with every count mod 4, its
+// largest value at each kind's bound and at the digit counts next to it.
 TEST(Writing, SpellsLinesOfEveryKind)
 {
-    for (std::int64_t top : {(std::int64_t{1} << 26) - 1, (std::int64_t{1} << 53) - 1, std::numeric_limits<std::int64_t>::max()}) {
+    const std::int64_t e8 = 100000000, e16 = e8 * e8;
+    for (std::int64_t top : {(std::int64_t{1} << 26) - 1, std::int64_t{1} << 26, e8 - 1, e8, (std::int64_t{1} << 53) - 1,
+                             std::int64_t{1} << 53, e16 - 1, e16, std::numeric_limits<std::int64_t>::max()}) {
         std::vector<std::int64_t> values{top};
         for (std::int64_t v : number_values())
             if (v >= 0 && v < top)
@@ -267,14 +343,14 @@ struct endless_junk {
     pieces head;
     std::size_t served = 0; // bytes of junk
 
-    static std::size_t read(void* context, char* buf, std::size_t size)
+    static std::ptrdiff_t read(void* context, char* buf, std::size_t size)
     {
         auto& j = *static_cast<endless_junk*>(context);
-        if (std::size_t len = pieces::read(&j.head, buf, size))
+        if (std::ptrdiff_t len = pieces::read(&j.head, buf, size))
             return len;
         std::fill_n(buf, size, 'j');
         j.served += size;
-        return size;
+        return static_cast<std::ptrdiff_t>(size);
     }
 };
 
@@ -302,7 +378,8 @@ int main(int argc, char** argv)
                 want = static_cast<tier>(t);
                 named = names[t];
             }
-    if (use_widest_tier(want) != want && named && !GTEST_FLAG_GET(list_tests)) {
+    tier_in_use = use_widest_tier(want);
+    if (tier_in_use != want && named && !GTEST_FLAG_GET(list_tests)) {
         std::cout << "skipped: the " << named << " tier is not in this build or not run by this CPU\n";
         return 77;
     }

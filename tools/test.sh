@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Runs every test. On a fresh Debian 12 machine it first installs what the tests need (as root,
 # only what is missing): the compilers (and the aarch64 cross compiler), make and Ninja,
-# GoogleTest (built and as sources), clang's sanitizer runtime and libc++, strace, tmux, and
+# GoogleTest (built and as sources), clang's sanitizer runtime and libc++, strace, tmux, libfuse3
+# (for a file system whose reads fail on demand), and
 # through tools/setup-wine32.sh the Windows cross-compilers, wine and qemu's i386 and aarch64
 # emulation.
 # Then: the unit and end-to-end suites natively and on the 32-bit exe under wine (dev), again
 # with clang's libc++ (libcxx), with the number code in plain words (scalar), on 64-bit ARM
-# under emulation (aarch64), and under AddressSanitizer and UBSan with a bounded fuzz run (asan).
+# under emulation (aarch64), under clang's AddressSanitizer and UBSan with a bounded fuzz run
+# (asan), and under g++'s (asan-gcc), whose intrinsic headers differ.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 need=()
 for pkg in cmake make ninja-build g++ g++-aarch64-linux-gnu libgtest-dev googletest \
-  clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev strace tmux; do
+  clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev strace tmux libfuse3-dev; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'ok installed' || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -28,4 +30,5 @@ cmake --workflow --preset libcxx
 cmake --workflow --preset scalar
 cmake --workflow --preset aarch64
 cmake --workflow --preset asan
+cmake --workflow --preset asan-gcc
 echo "test: done after ${SECONDS}s"

@@ -2,6 +2,7 @@
 // long runs of zeros, numbers across blocks) and the messages for every fault.
 #include "reader.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -35,7 +36,8 @@ bool at_ctrl_z(reader& r)
     return true;
 }
 
-// Loads the next block; false at the end of the file (or on a read error).
+// Loads the next block; false at the end of the file or on a read error, which then ends the data
+// as the end would, and is kept for the case to report.
 bool refill(reader& r)
 {
     if (r.at_eof)
@@ -47,7 +49,11 @@ bool refill(reader& r)
         r.token_before += r.end - r.token_start;
         r.token_start = r.buf;
     }
-    std::size_t got = r.src.read(r.src.context, r.buf, read_block);
+    std::ptrdiff_t got = r.src.read(r.src.context, r.buf, read_block);
+    if (got < 0) {
+        r.read_error = errno != 0 ? errno : EIO;
+        got = 0;
+    }
     r.at_eof = got == 0;
     r.at.p = r.buf;
     end_data(r, r.buf + got);
@@ -123,6 +129,7 @@ void start_reading(reader& r, byte_source src)
     r.src = src;
     r.buf = r.space + read_front;
     r.at_eof = false;
+    r.read_error = 0;
     r.at.p = r.buf;
     end_data(r, r.buf);
     r.at.line = 1;

@@ -35,7 +35,8 @@ struct reader {
     byte_source src;
     position at;
     char* end; // the end of the data in `buf`
-    bool at_eof;
+    bool at_eof;    // no more blocks: the input ended, or a read failed
+    int read_error; // why a read failed (errno), 0 while none has
     char last_byte; // the byte before buf[0], once a block has been consumed
     // The number being read, for messages only: where it began, and what earlier blocks held of it.
     const char* token_start;

@@ -7,7 +7,8 @@
 // The most values a case may hold; a larger count is rejected before anything is stored.
 inline constexpr std::int64_t capacity = 100010;
 
-// Why a case was rejected, and on which line of its input; `text` is empty for a good case.
+// Why a case was rejected, and on which line of its input (0 for a fault of no line: a read that
+// failed); `text` is empty for a good case.
 struct fault {
     long line;
     char text[160];
@@ -23,7 +24,9 @@ struct solved {
 // with std::fread and std::fwrite, so that no C++ library's stream buffer (one character at a
 // time in some) stands in between. The tests put in their own.
 struct byte_source {
-    std::size_t (*read)(void* context, char* buf, std::size_t size); // 0 at the end or on an error
+    // The bytes read (up to `size`), 0 at the end of the input, or -1 when the read failed, with
+    // errno saying why: a failure is never taken for the end.
+    std::ptrdiff_t (*read)(void* context, char* buf, std::size_t size);
     void* context;
 };
 struct byte_sink {

@@ -269,8 +269,8 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
 CASEGEN_INLINE char* put_eight(char* e, __m128i d, bool upper, std::uint32_t nonzero)
 {
     e[-1] = ' ';
-    if (upper)
-        _mm_storeh_pd(reinterpret_cast<double*>(e - 9), _mm_castsi128_pd(d));
+    if (upper) // the whole register, its high half landing there; what lands below is written over
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(e - 17), d);
     else
         _mm_storel_epi64(reinterpret_cast<__m128i*>(e - 9), d);
     return e - 9 + _tzcnt_u32(nonzero | 1u << 7);

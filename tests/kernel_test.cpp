@@ -1,0 +1,189 @@
+// The digit kernels checked directly, where that is cheap: the eight digits of every value below
+// 10^8 through the kernel of the tier under test, and the split by 10^8 of 32-bit targets (and of
+// the AVX2 lanes) against exact division, on its edge values and at random.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "solver/tiers.h"
+#include "solver/writer_kernels.h"
+#include "tier_in_use.h"
+
+#if CASEGEN_AVX2
+#include <immintrin.h>
+
+// The AVX2 kernels compiled as the tier compiles them, for its instructions alone; the test code
+// outside calls them, and does not inline them.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt"))), apply_to = function)
+#elif defined(__GNUC__)
+#pragma GCC push_options
+#pragma GCC target("avx2,bmi,bmi2,popcnt")
+#endif
+
+namespace avx2 {
+#include "solver/digits_avx2.h"
+
+// The eight digits of each of v[0] to v[3] (below 10^8), into out[0] to out[31].
+CASEGEN_NOINLINE void eight_digits_of_four(const std::uint32_t* v, char* out)
+{
+    __m256i x = _mm256_set_epi64x(v[3], v[2], v[1], v[0]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), eight_digits_x4(x));
+}
+
+// split_e8 of v[0] to v[3], and split_e8_small of their quotients.
+CASEGEN_NOINLINE void split_four(const std::uint64_t* v, std::uint64_t* top, std::uint64_t* low, std::uint64_t* top_top,
+                                 std::uint64_t* top_low)
+{
+    lanes_split s = split_e8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v)));
+    lanes_split t = split_e8_small(s.top);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(top), s.top);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(low), _mm256_and_si256(s.low, _mm256_set1_epi64x(0xffffffff)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(top_top), t.top);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(top_low), t.low);
+}
+} // namespace avx2
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#elif defined(__GNUC__)
+#pragma GCC pop_options
+#endif
+#endif
+
+namespace {
+
+// The eight-digit strings in order, as a word with the first digit in its lowest byte.
+struct odometer {
+    std::uint64_t word = 0x3030303030303030;
+
+    void next()
+    {
+        for (int shift = 56; shift >= 0; shift -= 8) {
+            if ((word >> shift & 0xff) != '9') {
+                word += std::uint64_t{1} << shift;
+                return;
+            }
+            word -= std::uint64_t{9} << shift; // back to '0', and carry on
+        }
+    }
+};
+
+std::uint64_t word_at(const char* s)
+{
+    std::uint64_t w;
+    std::memcpy(&w, s, sizeof w);
+    return w;
+}
+
+
+TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
+{
+    odometer expected;
+    for (std::uint32_t v = 0; v < e8; v += 4) {
+        std::uint64_t want[4];
+        for (std::uint64_t& w : want) {
+            w = expected.word;
+            expected.next();
+        }
+        std::uint64_t got[4];
+        switch (tier_in_use) {
+#if CASEGEN_SSE2
+        case tier::sse2:
+            for (std::uint32_t i = 0; i < 4; ++i) {
+                char digits[16];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(digits), eight_digits_sse2(v + i));
+                got[i] = word_at(digits);
+                // And as both halves of the kernel that makes two values' digits at once.
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(digits), sixteen_digits(v + i, v + i));
+                if (word_at(digits) != want[i] || word_at(digits + 8) != want[i]) {
+                    ADD_FAILURE() << "sixteen_digits(" << v + i << ", " << v + i << ")";
+                    return;
+                }
+            }
+            break;
+#endif
+#if CASEGEN_AVX2
+        case tier::avx2: {
+            const std::uint32_t four[4] = {v, v + 1, v + 2, v + 3};
+            char digits[32];
+            avx2::eight_digits_of_four(four, digits);
+            for (int i = 0; i < 4; ++i)
+                got[i] = word_at(digits + 8 * i);
+            break;
+        }
+#endif
+        default:
+            for (std::uint32_t i = 0; i < 4; ++i) {
+                got[i] = eight_digits(v + i);
+                if (value_of_eight(got[i] ^ 0x3030303030303030) != v + i) {
+                    ADD_FAILURE() << "value_of_eight of the digits of " << v + i;
+                    return;
+                }
+            }
+        }
+        for (std::uint32_t i = 0; i < 4; ++i)
+            if (got[i] != want[i]) {
+                ADD_FAILURE() << "the eight digits of " << v + i << ": " << std::string(reinterpret_cast<char*>(&got[i]), 8);
+                return;
+            }
+    }
+}
+
+// Values where a split by 10^8 can go wrong: the multiples of 10^8 (which the 32-bit split first
+// gets one short) and their neighbours near 0, 2^32, 2^63 and 2^64, and at random.
+std::vector<std::uint64_t> split_edges()
+{
+    std::vector<std::uint64_t> v;
+    std::mt19937_64 rng(3);
+    const std::uint64_t last = ~std::uint64_t{0} / e8; // the largest quotient
+    std::vector<std::uint64_t> quotients;
+    for (std::uint64_t q = 0; q < 200; ++q)
+        quotients.insert(quotients.end(), {q, (std::uint64_t{1} << 32) / e8 + q - 100, (std::uint64_t{1} << 63) / e8 + q - 100,
+                                           last - q});
+    for (int i = 0; i < 20000; ++i)
+        quotients.push_back(rng() % (last + 1));
+    for (std::uint64_t q : quotients)
+        for (std::uint64_t d : {-2, -1, 0, 1, 2, 99999999})
+            v.push_back(q * e8 + d);
+    for (int k = 32; k < 64; ++k)
+        for (std::uint64_t d : {-1, 0, 1})
+            v.push_back((std::uint64_t{1} << k) + d);
+    for (int i = 0; i < 2000000; ++i)
+        v.push_back(rng() >> (rng() % 64));
+    return v;
+}
+
+TEST(Kernels, SplitBy1e8AsExactDivision)
+{
+    std::vector<std::uint64_t> values = split_edges();
+    for (std::uint64_t v : values) {
+        split s = split_e8_narrow(v);
+        if (s.top != v / e8 || s.low != v % e8) {
+            ADD_FAILURE() << v << " split as " << s.top << " * 10^8 + " << s.low;
+            return;
+        }
+    }
+#if CASEGEN_AVX2
+    if (tier_in_use != tier::avx2)
+        return;
+    values.resize(values.size() / 4 * 4);
+    for (std::size_t i = 0; i < values.size(); i += 4) {
+        std::uint64_t top[4], low[4], top_top[4], top_low[4];
+        avx2::split_four(&values[i], top, low, top_top, top_low);
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t v = values[i + static_cast<std::size_t>(k)], t = v / e8;
+            if (top[k] != t || low[k] != v % e8 || top_top[k] != t / e8 || top_low[k] != t % e8) {
+                ADD_FAILURE() << v << " split in a lane as " << top[k] << " * 10^8 + " << low[k] << ", its quotient as "
+                              << top_top[k] << " * 10^8 + " << top_low[k];
+                return;
+            }
+        }
+    }
+#endif
+}
+
+} // namespace

@@ -1,0 +1,6 @@
+// The tier of the number code that solver_test runs its tables on, as its main chose it.
+#pragma once
+
+#include "solver/solver.h"
+
+inline tier tier_in_use = tier::words;
