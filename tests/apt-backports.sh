@@ -36,7 +36,7 @@ expect() {
 }
 
 debian='Types: deb
-URIs: http://deb.debian.org/debian
+URIs: http://deb.mirror.example/debian
 Suites: bookworm-backports
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg'
@@ -44,13 +44,13 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg'
 lay one-line
 cat >"$root/etc/apt/sources.list" <<'L'
 # deb cdrom:[Debian GNU/Linux 12.8.0 _Bookworm_ - Official amd64 DVD Binary-1]/ bookworm main
-deb http://security.debian.org/debian-security bookworm-security main non-free-firmware
-deb-src http://ftp.fr.debian.org/debian/ bookworm main
-deb http://ftp.fr.debian.org/debian/ bookworm main non-free-firmware
-deb http://ftp.fr.debian.org/debian/ bookworm-updates main non-free-firmware
+deb http://security.mirror.example/debian-security bookworm-security main non-free-firmware
+deb-src http://ftp.fr.mirror.example/debian/ bookworm main
+deb http://ftp.fr.mirror.example/debian/ bookworm main non-free-firmware
+deb http://ftp.fr.mirror.example/debian/ bookworm-updates main non-free-firmware
 L
 expect one-line 0 'Types: deb
-URIs: http://ftp.fr.debian.org/debian/
+URIs: http://ftp.fr.mirror.example/debian/
 Suites: bookworm-backports
 Components: main'
 
@@ -66,15 +66,15 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg'
 lay deb822
 cat >"$root/etc/apt/sources.list.d/debian.sources" <<'L'
 Types: deb
-# http://snapshot.debian.org/archive/debian-security/20250520T000000Z
-URIs: http://deb.debian.org/debian-security
+# http://snapshot.mirror.example/archive/debian-security/20250520T000000Z
+URIs: http://deb.mirror.example/debian-security
 Suites: bookworm-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 
 Types: deb
-# http://snapshot.debian.org/archive/debian/20250520T000000Z
-URIs: http://deb.debian.org/debian
+# http://snapshot.mirror.example/archive/debian/20250520T000000Z
+URIs: http://deb.mirror.example/debian
 Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg

@@ -527,7 +527,7 @@ TEST(Run, ReadErrorsRejectTheirCases)
     EXPECT_EQ(r.out, "");
     expect_errors(r.err, expected_err);
     for (int c = 1; c <= 30; ++c) {
-        if (std::ranges::any_of(table, [c](const failing& f) { return f.c == c; }))
+        if (std::any_of(std::begin(table), std::end(table), [c](const failing& f) { return f.c == c; }))
             EXPECT_EQ(get(dir / out(c)), earlier) << out(c);
         else
             expect_good_output(c);
