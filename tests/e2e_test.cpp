@@ -129,6 +129,9 @@ result run(const how& h = {})
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, get(capture / "out"), get(capture / "err")};
 }
 
+// A test's own tool: skipped, saying what to install, where the machine lacks it.
+bool have(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()) == 0; }
+
 // A good case for every number, distinct so that a file read or written for the wrong case shows.
 struct good_case {
     std::string input;
@@ -298,6 +301,8 @@ void expect_errors(const std::string& err, const std::vector<std::string>& start
 
 TEST(Run, FileSystemFaultsAreReportedAndTheRestGoesOn)
 {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "needs /dev/full, a disk that is always full (a chroot without /dev mounted has none)";
     reset();
     lay_out_good_cases();
     fs::remove(dir / in(2));
@@ -353,6 +358,8 @@ TEST(Run, FewSystemCallsABlock)
         GTEST_SKIP() << "counts the native program's system calls";
     if (sanitized)
         GTEST_SKIP() << "LeakSanitizer does not run under ptrace";
+    if (!have("strace"))
+        GTEST_SKIP() << "needs strace (apt-get install strace)";
     reset();
     lay_out_good_cases();
     std::string values;
@@ -380,6 +387,8 @@ TEST(Run, FewSystemCallsABlock)
 // line shows the directory's own characters, once, on a line of its own.
 TEST(Run, TerminalShowsTheNames)
 {
+    if (!have("tmux"))
+        GTEST_SKIP() << "needs tmux, for a terminal (apt-get install tmux)";
     reset();
     lay_out_good_cases();
     fs::remove(dir / in(1));
@@ -537,12 +546,12 @@ TEST(Run, ReadErrorsRejectTheirCases)
 // The wine runner needs what tools/setup-wine32.sh installs; without it the suite is skipped.
 std::optional<std::string> missing_for_windows()
 {
-    if (!fs::exists("/proc/sys/fs/binfmt_misc/qemu-i386"))
-        return "qemu's i386 emulation is not registered with binfmt_misc";
-    if (std::system("command -v wine >/dev/null") != 0)
-        return "wine is not installed";
+    if (std::system(("'" + command[0] + "' --version >/dev/null 2>&1").c_str()) != 0)
+        return command[0] + " does not run here: wine is not installed, or it is the 32-bit one on a kernel that runs "
+                            "no 32-bit code, without qemu's i386 emulation registered";
     if (command.size() < 2 || !fs::exists(command[1]))
-        return "the 32-bit casegen.exe was not built (no i686-w64-mingw32-g++ when CMake was configured)";
+        return command.size() < 2 ? "no exe was named"
+                                  : command[1] + " was not built (no MinGW cross compiler when CMake was configured)";
     return std::nullopt;
 }
 

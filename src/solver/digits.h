@@ -38,10 +38,12 @@ inline constexpr bool wide_words = sizeof(void*) >= 8; // 64-bit operations are 
 // 64-bit forms are libgcc calls there.
 inline int leading_zeros(std::uint64_t v)
 {
-    if constexpr (wide_words)
+    if constexpr (wide_words) {
         return std::countl_zero(v);
-    auto high = static_cast<std::uint32_t>(v >> 32);
-    return high != 0 ? std::countl_zero(high) : 32 + std::countl_zero(static_cast<std::uint32_t>(v));
+    } else {
+        auto high = static_cast<std::uint32_t>(v >> 32);
+        return high != 0 ? std::countl_zero(high) : 32 + std::countl_zero(static_cast<std::uint32_t>(v));
+    }
 }
 
 // The bits `v` needs: 0 for 0.
@@ -49,15 +51,18 @@ inline int bit_width(std::uint64_t v)
 {
     if constexpr (wide_words)
         return static_cast<int>(std::bit_width(v));
-    return 64 - leading_zeros(v);
+    else
+        return 64 - leading_zeros(v);
 }
 
 inline int trailing_zeros(std::uint64_t v)
 {
-    if constexpr (wide_words)
+    if constexpr (wide_words) {
         return std::countr_zero(v);
-    auto low = static_cast<std::uint32_t>(v);
-    return low != 0 ? std::countr_zero(low) : 32 + std::countr_zero(static_cast<std::uint32_t>(v >> 32));
+    } else {
+        auto low = static_cast<std::uint32_t>(v);
+        return low != 0 ? std::countr_zero(low) : 32 + std::countr_zero(static_cast<std::uint32_t>(v >> 32));
+    }
 }
 
 // --- Reading: bytes to values ------------------------------------------------------------------

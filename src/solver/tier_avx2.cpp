@@ -6,6 +6,15 @@
 
 #if CASEGEN_AVX2 // x86, with SIMD: elsewhere this file is empty
 #include <immintrin.h>
+#if defined(_MSC_VER) && defined(__clang__)
+// clang-cl before 16 declares in <immintrin.h> only what the command line enables; the target
+// region below enables the rest, and its headers declare it.
+#include <smmintrin.h>
+#include <avxintrin.h>
+#include <avx2intrin.h>
+#include <bmi2intrin.h>
+#include <popcntintrin.h>
+#endif
 
 #include <algorithm>
 #include <bit>

@@ -12,6 +12,9 @@ const tier_kernels* kernels = &base_kernels;
 #if CASEGEN_AVX2
 namespace {
 
+#if defined(_MSC_VER) && defined(__clang__)
+__attribute__((target("xsave"))) // clang-cl: _xgetbv is an XSAVE instruction
+#endif
 bool runs_avx2()
 {
 #if defined(__GNUC__)

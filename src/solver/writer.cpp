@@ -24,10 +24,12 @@ bool put_values(writer& w, const std::int64_t* values, std::int64_t count, bool 
         if (to == end)
             e = put_line_end(e);
         for (const std::int64_t* v = to; v != from;) {
-            if (kind == line_values::below_2_26 && v - from >= 2) { // two share one conversion
-                e = put_two_eights(e, static_cast<std::uint32_t>(v[-2]), static_cast<std::uint32_t>(v[-1]), blank);
-                v -= 2;
-                continue;
+            if constexpr (kind == line_values::below_2_26) {
+                if (v - from >= 2) { // two share one conversion
+                    e = put_two_eights(e, static_cast<std::uint32_t>(v[-2]), static_cast<std::uint32_t>(v[-1]), blank);
+                    v -= 2;
+                    continue;
+                }
             }
             --v;
             e = put_blank(e, blank);

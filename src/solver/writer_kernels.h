@@ -140,8 +140,10 @@ template <bool signed_values>
 CASEGEN_INLINE char* put_value(char* e, std::int64_t value)
 {
     auto v = static_cast<std::uint64_t>(value);
-    if (signed_values && value < 0)
-        v = 0 - v;
+    if constexpr (signed_values) {
+        if (value < 0)
+            v = 0 - v;
+    }
     if (v < e8) {
         e = put_eight_digits(e, static_cast<std::uint32_t>(v), false);
     } else {
@@ -154,8 +156,10 @@ CASEGEN_INLINE char* put_value(char* e, std::int64_t value)
             e = put_small(e, head); // below 1000: |value| is at most 2^63, 19 digits
         }
     }
-    if (signed_values && value < 0)
-        *--e = '-';
+    if constexpr (signed_values) {
+        if (value < 0)
+            *--e = '-';
+    }
     return e;
 }
 

@@ -1,10 +1,10 @@
 #!/bin/sh
-# Makes the suite's 32-bit wine prefix (once; about 12 s) and starts a server that stays up
+# Makes one of the suite's wine prefixes (once; about 12 s) and starts a server that stays up
 # until the suite's last step stops it, so that no run under test starts one of its own (one
 # under a file-size limit could not save the prefix's registry). The server and the services
 # that wineboot leaves running write to LOG, so that CTest does not wait for them to let go of
 # its output.
-#   WINEPREFIX=DIR wine32-prefix.sh WINE WINESERVER LOG
+#   WINEPREFIX=DIR wine-prefix.sh WINE WINESERVER LOG
 set -eu
 mkdir -p "$WINEPREFIX"
 "$2" -k 2>/dev/null || true # a server left from an earlier run
