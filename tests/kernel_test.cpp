@@ -72,7 +72,7 @@ struct odometer {
     }
 };
 
-std::uint64_t word_at(const char* s)
+[[maybe_unused]] std::uint64_t word_at(const char* s) // unused where only the words tier is built
 {
     std::uint64_t w;
     std::memcpy(&w, s, sizeof w);
@@ -147,11 +147,11 @@ std::vector<std::uint64_t> split_edges()
     for (int i = 0; i < 20000; ++i)
         quotients.push_back(rng() % (last + 1));
     for (std::uint64_t q : quotients)
-        for (std::uint64_t d : {-2, -1, 0, 1, 2, 99999999})
-            v.push_back(q * e8 + d);
+        for (std::int64_t d : {-2, -1, 0, 1, 2, 99999999})
+            v.push_back(q * e8 + static_cast<std::uint64_t>(d)); // wraps below 0 and above 2^64 - 1
     for (int k = 32; k < 64; ++k)
-        for (std::uint64_t d : {-1, 0, 1})
-            v.push_back((std::uint64_t{1} << k) + d);
+        for (std::int64_t d : {-1, 0, 1})
+            v.push_back((std::uint64_t{1} << k) + static_cast<std::uint64_t>(d));
     for (int i = 0; i < 2000000; ++i)
         v.push_back(rng() >> (rng() % 64));
     return v;

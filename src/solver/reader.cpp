@@ -75,7 +75,7 @@ got read_general(reader& r, std::int64_t& out)
         const char* digits = r.at.p;
         if (significant == 0)
             while (*r.at.p == '0')
-                r.at.line += *r.at.p++ == '\n';
+                ++r.at.p;
         const char* first = r.at.p;
         for (std::uint64_t d; non_digits(d = load_digits(r.at.p)) == 0; r.at.p += 8)
             v = v * 100000000 + value_of_eight(d);

@@ -216,12 +216,14 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
     reader& in = case_input;
     position at = in.at;
     halving_run run{to};
-    unsigned chunk = chunk_windows; // two windows after a number that was not plain
+    // The windows to index next: a whole chunk at first, two after a number that was not plain,
+    // twice as many after each chunk read whole.
+    unsigned chunk = chunk_windows;
     const char* ends[chunk_windows * window / 2 + 4];
     while (to != end) {
         char* p = at.p;
-        std::ptrdiff_t room = in.end + read_pad - p; // the windows stay in the pad
-        unsigned rounds = room < static_cast<std::ptrdiff_t>(window * chunk) ? static_cast<unsigned>(room / (2 * window)) : chunk / 2;
+        std::ptrdiff_t ahead = in.end + read_pad - p; // the bytes the windows may load: they stay in the pad
+        unsigned rounds = ahead < static_cast<std::ptrdiff_t>(window * chunk) ? static_cast<unsigned>(ahead / (2 * window)) : chunk / 2;
         if (rounds != 0 && static_cast<unsigned char>(*p - '0') <= 9) {
             std::ptrdiff_t count = index_ends(p, rounds, ends) - ends;
             if (count > end - to)

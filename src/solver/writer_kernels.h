@@ -16,7 +16,7 @@
 namespace {
 
 // The bytes one value takes at most: "-9223372036854775808" and its blank.
-constexpr std::int64_t room = 21;
+constexpr std::int64_t widest_value = 21;
 constexpr std::uint32_t e8 = 100000000;
 
 // v / 10^8 and v % 10^8 for every v < 2^64.
@@ -164,7 +164,7 @@ CASEGEN_INLINE char* put_value(char* e, std::int64_t value)
 }
 
 // As many values as surely fit a block, less its line end.
-constexpr std::int64_t values_a_block = static_cast<std::int64_t>(write_block - (sizeof line_end - 1)) / room;
+constexpr std::int64_t values_a_block = static_cast<std::int64_t>(write_block - (sizeof line_end - 1)) / widest_value;
 
 // Puts the platform's line end so that it ends at `e`; returns where it begins.
 CASEGEN_INLINE char* put_line_end(char* e)
