@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <unistd.h>
 #include <sys/wait.h>
 
@@ -447,6 +448,7 @@ struct failing_mount {
 
     explicit failing_mount(const std::vector<std::pair<std::string, std::string>>& contents)
     {
+        umount2(at.c_str(), MNT_DETACH); // one left by a run that died, which would fail every access
         fs::remove_all(files);
         fs::create_directories(files);
         fs::create_directories(at);
