@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "solver/solver.h"
 
+namespace casegen {
 namespace {
 
 #ifdef _WIN32
@@ -95,6 +96,7 @@ bool run_case(int c)
 }
 
 } // namespace
+} // namespace casegen
 
 // The widest tier of the number code that this program may use; a build can pin a narrower one.
 #ifndef CASEGEN_WIDEST_TIER
@@ -103,10 +105,10 @@ bool run_case(int c)
 
 int main()
 {
-    prepare_streams();
-    use_widest_tier(tier::CASEGEN_WIDEST_TIER);
+    casegen::prepare_streams();
+    casegen::use_widest_tier(casegen::tier::CASEGEN_WIDEST_TIER);
     bool all = true;
-    for (int c = 1; c <= cases; ++c)
-        all = run_case(c) && all;
+    for (int c = 1; c <= casegen::cases; ++c)
+        all = casegen::run_case(c) && all;
     return all ? 0 : 1;
 }

@@ -17,12 +17,12 @@ wide="$wide|rorx[lq]?|[ls]h[lr]x[lq]?|sarx[lq]?)( |$)|%[yz]mm|%k[0-7]"
 listing=$("$objdump" -d -C --no-show-raw-insn "${objects[@]}" | awk '
   /^[0-9a-f]+ <.*>:$/ { name = substr($0, index($0, "<") + 1); sub(/>:$/, "", name); next }
   /^ +[0-9a-f]+:\t/ { sub(/^ +[0-9a-f]+:\t/, ""); print name "\t" $0 }')
-found=$(awk -F'\t' '$1 !~ /^avx2::/' <<<"$listing" | awk -F'\t' -v wide="$wide" '$2 ~ wide' | head -10 || true)
+found=$(awk -F'\t' '$1 !~ /^casegen::avx2::/' <<<"$listing" | awk -F'\t' -v wide="$wide" '$2 ~ wide' | head -10 || true)
 if [ -n "$found" ]; then
   echo "baseline-objects: instructions beyond SSE2 outside the AVX2 tier:"
   echo "$found"
   exit 1
 fi
-tier=$(awk -F'\t' '$1 ~ /^avx2::/ && $2 ~ /%ymm/' <<<"$listing" | wc -l)
+tier=$(awk -F'\t' '$1 ~ /^casegen::avx2::/ && $2 ~ /%ymm/' <<<"$listing" | wc -l)
 [ "$tier" -gt 0 ] || { echo "baseline-objects: the avx2 namespace uses no ymm register: is the check blind?"; exit 1; }
 echo "baseline-objects: ${#objects[@]} object files; outside the AVX2 tier nothing beyond SSE2; $tier instructions of the tier use ymm"

@@ -15,6 +15,9 @@
 
 #include "solver/solver.h"
 
+// The tests speak of the solver's names as the solver does.
+using namespace casegen;
+
 struct outcome {
     bool ok;
     std::string text; // the output file, or "LINE: message" for a rejected case (0: no line)

@@ -12,6 +12,8 @@
 #include "solver/writer_kernels.h"
 #include "tier_in_use.h"
 
+using namespace casegen;
+
 #if CASEGEN_AVX2
 #include <immintrin.h>
 

@@ -3,4 +3,4 @@
 
 #include "solver/solver.h"
 
-inline tier tier_in_use = tier::words;
+inline casegen::tier tier_in_use = casegen::tier::words;

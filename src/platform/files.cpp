@@ -11,6 +11,8 @@
 #include <io.h>
 #include <windows.h>
 
+namespace casegen {
+
 // Windows' C runtime keeps a failed reopening's own reason when the stream was closed.
 void prepare_streams() {}
 
@@ -54,12 +56,16 @@ void print_error(const char* line)
     }
 }
 
+} // namespace casegen
+
 #else
 
 #include <csignal>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace casegen {
 
 // glibc's freopen closes the stream's old descriptor after a failed open; were it closed already,
 // that close's EBADF would replace the open's own errno.
@@ -100,5 +106,7 @@ void discard_output(const path_char* name)
 }
 
 void print_error(const char* line) { std::fprintf(stderr, "%s\n", line); }
+
+} // namespace casegen
 
 #endif

@@ -4,6 +4,8 @@
 // console goes through WriteConsoleW. Elsewhere names are bytes and files are plain.
 #pragma once
 
+namespace casegen {
+
 #ifdef _WIN32
 using path_char = wchar_t;
 inline constexpr path_char separator = L'\\';
@@ -28,3 +30,5 @@ void discard_output(const path_char* name);
 
 // Writes one line of UTF-8 text to standard error.
 void print_error(const char* line);
+
+} // namespace casegen

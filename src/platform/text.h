@@ -2,6 +2,8 @@
 // the C runtime's text mode: Windows ends a line with CR LF and takes a Ctrl-Z byte as the end.
 #pragma once
 
+namespace casegen {
+
 #ifdef _WIN32
 inline constexpr char line_end[] = "\r\n";
 inline constexpr bool ctrl_z_ends_text = true;
@@ -9,3 +11,5 @@ inline constexpr bool ctrl_z_ends_text = true;
 inline constexpr char line_end[] = "\n";
 inline constexpr bool ctrl_z_ends_text = false;
 #endif
+
+} // namespace casegen

@@ -32,6 +32,8 @@ static_assert(std::endian::native == std::endian::little, "the word kernels assu
 #define CASEGEN_NOINLINE
 #endif
 
+namespace casegen {
+
 inline constexpr bool wide_words = sizeof(void*) >= 8; // 64-bit operations are single instructions
 
 // Leading and trailing zero bits of a 64-bit word; on 32-bit targets from its halves, since the
@@ -204,3 +206,5 @@ inline std::size_t leading_zero_digits(__m128i d, int most)
     return static_cast<unsigned>(std::countr_zero(nonzero_digit_bits(d) | 1u << most));
 }
 #endif
+
+} // namespace casegen

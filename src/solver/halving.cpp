@@ -1,6 +1,8 @@
 // Filling the halving table for a case's limit.
 #include "halving.h"
 
+namespace casegen {
+
 void fill(halving_table& h, std::int64_t lim)
 {
     const auto limit = static_cast<std::uint64_t>(lim);
@@ -19,3 +21,5 @@ void fill(halving_table& h, std::int64_t lim)
         }
     }
 }
+
+} // namespace casegen

@@ -7,6 +7,8 @@
 
 #include "digits.h"
 
+namespace casegen {
+
 // By a value's top bit t: shifting off the bits it has beyond lim's width takes shift[t] halvings
 // and leaves it at that width, one halving short when it is then still above lim, that is when it
 // is above last[t]. The top bit is taken of v | 1 (0 goes with 1), and of a negative value as
@@ -31,3 +33,5 @@ inline int bring_down(std::int64_t& v, const halving_table& h)
     v = static_cast<std::int64_t>(u >> k); // k = 0 for a negative value
     return k;
 }
+
+} // namespace casegen

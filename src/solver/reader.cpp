@@ -8,6 +8,8 @@
 
 #include "platform/text.h"
 
+namespace casegen {
+
 namespace {
 
 bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
@@ -168,3 +170,5 @@ void reject(reader& r, got why, const char* missing, fault& f)
         describe_token(r, f, why == got::junk ? "is not a number" : "does not fit a signed 64-bit integer");
     }
 }
+
+} // namespace casegen

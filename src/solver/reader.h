@@ -12,6 +12,8 @@
 #include "digits.h"
 #include "solver.h"
 
+namespace casegen {
+
 enum class got { number, eof, junk, too_big };
 
 // Input arrives in blocks of this size: large enough that the calls cost little, small enough to
@@ -165,3 +167,5 @@ inline got read_number(reader& r, std::int64_t& out)
         return got::number;
     return read_rest(r, out);
 }
+
+} // namespace casegen

@@ -6,6 +6,8 @@
 
 #include "tier_base.h"
 
+namespace casegen {
+
 namespace {
 
 // The case data lives for the whole run; each case overwrites what it reads.
@@ -104,3 +106,5 @@ bool write_case(std::int64_t ans, byte_sink to)
     return put_line(out, &ans, 1, false, kind_of(ans)) &&
            kernels->put_line(out, a, n > 0 ? n : 0, true, a_kind); // n <= 0: no values
 }
+
+} // namespace casegen

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace casegen {
+
 // The most values a case may hold; a larger count is rejected before anything is stored.
 inline constexpr std::int64_t capacity = 100010;
 
@@ -51,3 +53,5 @@ solved solve_case(byte_source from = standard_input);
 // Writes `ans` and the case's values, flushing at each line end. Returns false when a write or
 // a flush failed.
 bool write_case(std::int64_t ans, byte_sink to = standard_output);
+
+} // namespace casegen

@@ -23,6 +23,8 @@
 
 #include "writer_kernels.h"
 
+namespace casegen {
+
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt"))), apply_to = function)
 #elif defined(__GNUC__)
@@ -383,7 +385,7 @@ bool write_line(writer& w, const std::int64_t* values, std::int64_t count, bool 
     case line_values::non_negative:
         return put_values<line_values::non_negative>(w, values, count);
     default:
-        return ::put_line(w, values, count, blanks, kind);
+        return casegen::put_line(w, values, count, blanks, kind);
     }
 }
 
@@ -396,4 +398,6 @@ bool write_line(writer& w, const std::int64_t* values, std::int64_t count, bool 
 #endif
 
 const tier_kernels avx2_kernels{avx2::read_values, avx2::write_line};
+
+} // namespace casegen
 #endif

@@ -4,7 +4,7 @@
 
 #include "tiers.h"
 
-namespace base {
+namespace casegen::base {
 
 // The values are read on the plain path, kept in registers; anything else takes the baseline's
 // general path, around which the reader's own position is handed back and forth.
@@ -36,4 +36,4 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
     r.all_bits = all_bits;
 }
 
-} // namespace base
+} // namespace casegen::base

@@ -7,6 +7,8 @@
 #include <intrin.h>
 #endif
 
+namespace casegen {
+
 const tier_kernels* kernels = &base_kernels;
 
 #if CASEGEN_AVX2
@@ -51,3 +53,5 @@ tier use_widest_tier(tier most)
     kernels = &base_kernels;
     return CASEGEN_SSE2 ? tier::sse2 : tier::words;
 }
+
+} // namespace casegen

@@ -9,6 +9,8 @@
 #include "reader.h"
 #include "writer.h"
 
+namespace casegen {
+
 // What a tier's reading loop leaves: where it stopped (`end` when every value was read), why it
 // stopped short, and what it gathered on the way.
 struct values_read {
@@ -42,3 +44,5 @@ extern const tier_kernels avx2_kernels;
 
 // The tier in use.
 extern const tier_kernels* kernels;
+
+} // namespace casegen

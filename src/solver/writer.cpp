@@ -7,6 +7,8 @@
 
 #include "writer_kernels.h"
 
+namespace casegen {
+
 namespace {
 
 // The block loop of put_blocks (writer_kernels.h), written out here with the per-value code: through
@@ -56,3 +58,5 @@ bool put_line(writer& w, const std::int64_t* values, std::int64_t count, bool bl
         return put_values<line_values::any>(w, values, count, blanks);
     }
 }
+
+} // namespace casegen

@@ -6,6 +6,8 @@
 
 #include "solver.h"
 
+namespace casegen {
+
 inline constexpr std::size_t write_block = 1 << 18;
 inline constexpr std::size_t write_front = 32; // room below the block for the widest stores
 
@@ -33,3 +35,5 @@ inline line_values kind_of(std::int64_t all_bits)
 // value, no padding), each followed by a blank where `blanks`, then the platform's line end,
 // handing each block to the sink as it fills; false when the sink failed.
 bool put_line(writer& w, const std::int64_t* values, std::int64_t count, bool blanks, line_values kind);
+
+} // namespace casegen

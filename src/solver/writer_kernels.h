@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "writer.h"
 
+namespace casegen {
 namespace {
 
 // The bytes one value takes at most: "-9223372036854775808" and its blank.
@@ -194,3 +195,4 @@ bool put_blocks(writer& w, const std::int64_t* values, std::int64_t count, Fill 
 }
 
 } // namespace
+} // namespace casegen
