@@ -54,6 +54,12 @@ exe=""
 [ "$target" = linux ] || exe=.exe
 casegens=("$bin/casegen$exe")
 [ "$target" = linux ] && casegens+=(build/bench-libcxx/casegen)
+# The build's tiers, narrowest first (the registry's list, solver/tiers.cpp): casegen runs the
+# widest, casegen-TIER each narrower one. tier_of PROGRAM-DIR TIER: the program of that tier there.
+read -r -a tiers <"$bin/bench/tiers.txt"
+widest=${tiers[-1]}
+tier_of() { if [ "$2" = "$widest" ]; then echo "$1/casegen$exe"; else echo "$1/bench/casegen-$2$exe"; fi; }
+narrower=("${tiers[@]:0:${#tiers[@]}-1}")
 
 # Instructions, not seconds: the same count on every run of the same binary and data. Each count
 # is given a value, with the functions that take most of it.
@@ -120,7 +126,12 @@ for shape in mixed long; do
   "$host/bench/gen-largest" "$dir" 100010 "$shape"
   "${run[@]}" "$bin/bench/stream$exe" "$dir_arg"
   for c in $(seq 1 30); do mv "$dir/.$c.out" "$dir-expected/"; done
-  for program in "${casegens[@]}" "$bin/bench/casegen-sse2$exe"; do
+  pinned=() pinned_runs=()
+  for tier in "${narrower[@]}"; do
+    pinned+=("$(tier_of "$bin" "$tier")")
+    pinned_runs+=("$tier=${run[*]} $(tier_of "$bin" "$tier")")
+  done
+  for program in "${casegens[@]}" "${pinned[@]}"; do
     rm -f "$dir"/.*.out
     "${run[@]}" "$program"
     for c in $(seq 1 30); do
@@ -134,14 +145,16 @@ for shape in mixed long; do
     awk '{ printf "%.1f", $1 / 1e6 }') MB of output ($shape); $target; $rounds interleaved rounds; $(nproc) cores; $(date -u +%F)"
   table=$("$host/bench/measure" "$rounds" "floor=${run[*]} $bin/bench/floor$exe $dir_arg $dir_arg-expected" \
     "copy=${run[*]} $bin/bench/copy$exe $dir_arg" "stream=${run[*]} $bin/bench/stream$exe $dir_arg" \
-    "casegen=${run[*]} $bin/casegen$exe" "sse2=${run[*]} $bin/bench/casegen-sse2$exe" ${casegens[1]:+"libc++=${casegens[1]}"})
+    "casegen=${run[*]} $bin/casegen$exe" "${pinned_runs[@]}" ${casegens[1]:+"libc++=${casegens[1]}"})
   echo "$table"
   rm -rf "$dir-expected"
-  awk -v target="$floor_target" -v linux="$([ "$target" = linux ] && echo 1)" '
+  awk -v target="$floor_target" -v linux="$([ "$target" = linux ] && echo 1)" -v narrower="${narrower[*]}" '
     $1 == "floor" { floor = $2 } $1 == "copy" { copy = $2; copy_rss = $4 } $1 == "stream" { stream = $2 }
-    $1 == "casegen" { cg = $2; rss = $4 } $1 == "sse2" { sse2 = $2 } $1 == "libc++" { libcxx = $2 }
+    $1 == "casegen" { cg = $2; rss = $4 } $1 == "libc++" { libcxx = $2 } { time[$1] = $2 }
     END {
-      printf "casegen / floor   = %.2fx%s (the SSE2 tier: %.2fx)\n", cg / floor, target == "" ? "" : " (target at most " target "x)", sse2 / floor
+      n = split(narrower, t, " "); others = ""
+      for (i = 1; i <= n; i++) others = others sprintf("%sthe %s tier: %.2fx", i > 1 ? "; " : "", t[i], time[t[i]] / floor)
+      printf "casegen / floor   = %.2fx%s%s\n", cg / floor, target == "" ? "" : " (target at most " target "x)", n ? " (" others ")" : ""
       printf "casegen / copy    = %.2fx\n", cg / copy
       printf "stream / casegen  = %.1fx (target at least 10x)\n", stream / cg
       if (libcxx)
@@ -152,13 +165,22 @@ for shape in mixed long; do
         printf "casegen peak RSS  = %.1f MiB, of which wine itself takes most (copy: %.1f MiB)\n", rss / 1024, copy_rss / 1024
     }' <<<"$table"
 
-  if [ "$target" = linux ] && command -v valgrind >/dev/null; then
-    echo "x86-64 AVX2       = $(x86_64_count "$bin/casegen") instructions a value (callgrind; target at most $x86_target)"
-    echo "x86-64 SSE2       = $(x86_64_count "$bin/bench/casegen-sse2") instructions a value"
-  fi
+  # Each tier's count, widest first; the targets are the widest tier's.
+  for ((i = ${#tiers[@]} - 1; i >= 0; i--)); do
+    tier=${tiers[i]} label=$(tr a-z A-Z <<<"${tiers[i]}")
+    if [ "$target" = linux ] && command -v valgrind >/dev/null; then
+      printf '%-17s = %s instructions a value%s\n' "x86-64 $label" "$(x86_64_count "$(tier_of "$bin" "$tier")")" \
+        "$([ "$tier" = "$widest" ] && echo " (callgrind; target at most $x86_target)")"
+    fi
+  done
   if $i686; then
-    echo "i686 AVX2         = $(i686_count build/bench-i686/casegen "$shape") instructions a value (qemu-i386${i686_target:+; target at most $i686_target})"
-    echo "i686 SSE2         = $(i686_count build/bench-i686/bench/casegen-sse2 "$shape") instructions a value"
+    read -r -a i686_tiers <build/bench-i686/bench/tiers.txt
+    for ((i = ${#i686_tiers[@]} - 1; i >= 0; i--)); do
+      tier=${i686_tiers[i]} label=$(tr a-z A-Z <<<"${i686_tiers[i]}")
+      if [ "$tier" = "${i686_tiers[-1]}" ]; then program=build/bench-i686/casegen; else program=build/bench-i686/bench/casegen-$tier; fi
+      printf '%-17s = %s instructions a value%s\n' "i686 $label" "$(i686_count "$program" "$shape")" \
+        "$([ "$tier" = "${i686_tiers[-1]}" ] && echo " (qemu-i386${i686_target:+; target at most $i686_target})")"
+    done
   fi
   rm -rf "$dir"
 done

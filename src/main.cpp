@@ -98,15 +98,16 @@ bool run_case(int c)
 } // namespace
 } // namespace casegen
 
-// The widest tier of the number code that this program may use; a build can pin a narrower one.
+// The widest tier of the number code that this program may use (by its name); a build can pin
+// one, and otherwise the widest that the CPU runs is taken.
 #ifndef CASEGEN_WIDEST_TIER
-#define CASEGEN_WIDEST_TIER avx2
+#define CASEGEN_WIDEST_TIER nullptr
 #endif
 
 int main()
 {
     casegen::prepare_streams();
-    casegen::use_widest_tier(casegen::tier::CASEGEN_WIDEST_TIER);
+    casegen::use_widest_tier(CASEGEN_WIDEST_TIER);
     bool all = true;
     for (int c = 1; c <= casegen::cases; ++c)
         all = casegen::run_case(c) && all;

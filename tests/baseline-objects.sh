@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The 32-bit exe's own code outside its AVX2 tier uses no instruction beyond SSE2: every function
-# of the solver's object files under DIR, as OBJDUMP disassembles them, but those of the avx2
-# namespace, may use no ymm, zmm or mask register and no SSSE3, SSE4, AVX or BMI mnemonic; and
-# the avx2 namespace's functions do use ymm registers, so that the check is known to see them.
-#   baseline-objects.sh OBJDUMP DIR
+# The 32-bit exe's own code outside its wider tiers uses no instruction beyond SSE2: every function
+# of the solver's object files under DIR, as OBJDUMP disassembles them, but those of the wider
+# tiers' namespaces (casegen::TIER), may use no ymm, zmm or mask register and no SSSE3, SSE4, AVX
+# or BMI mnemonic; and each wider tier's functions do use wide instructions, so that the check is
+# known to see them.
+#   baseline-objects.sh OBJDUMP DIR TIER...
 set -euo pipefail
 objdump=$1 dir=$2
+shift 2
+tiers=$(IFS='|'; echo "$*") # the wider tiers' names
 mapfile -t objects < <(find "$dir" -name '*.obj' | sort)
 [ ${#objects[@]} -gt 0 ] || { echo "baseline-objects: no object files under $dir"; exit 1; }
 wide='^(v[a-z0-9]+|k[a-z]+[bwdq]|pshufb|pmaddubsw|palignr|ph(add|sub)(w|d|sw)|pabs[bwd]|psign[bwd]|pmulhrsw'
@@ -17,12 +20,16 @@ wide="$wide|rorx[lq]?|[ls]h[lr]x[lq]?|sarx[lq]?)( |$)|%[yz]mm|%k[0-7]"
 listing=$("$objdump" -d -C --no-show-raw-insn "${objects[@]}" | awk '
   /^[0-9a-f]+ <.*>:$/ { name = substr($0, index($0, "<") + 1); sub(/>:$/, "", name); next }
   /^ +[0-9a-f]+:\t/ { sub(/^ +[0-9a-f]+:\t/, ""); print name "\t" $0 }')
-found=$(awk -F'\t' '$1 !~ /^casegen::avx2::/' <<<"$listing" | awk -F'\t' -v wide="$wide" '$2 ~ wide' | head -10 || true)
+found=$(awk -F'\t' -v tiers="^casegen::($tiers)::" '$1 !~ tiers' <<<"$listing" | awk -F'\t' -v wide="$wide" '$2 ~ wide' | head -10 || true)
 if [ -n "$found" ]; then
   echo "baseline-objects: instructions beyond SSE2 outside the AVX2 tier:"
   echo "$found"
   exit 1
 fi
-tier=$(awk -F'\t' '$1 ~ /^casegen::avx2::/ && $2 ~ /%ymm/' <<<"$listing" | wc -l)
-[ "$tier" -gt 0 ] || { echo "baseline-objects: the avx2 namespace uses no ymm register: is the check blind?"; exit 1; }
-echo "baseline-objects: ${#objects[@]} object files; outside the AVX2 tier nothing beyond SSE2; $tier instructions of the tier use ymm"
+counts=""
+for tier in "$@"; do
+  n=$(awk -F'\t' -v ns="^casegen::$tier::" -v wide="$wide" '$1 ~ ns && $2 ~ wide' <<<"$listing" | wc -l)
+  [ "$n" -gt 0 ] || { echo "baseline-objects: the $tier tier's namespace uses no wide instruction: is the check blind?"; exit 1; }
+  counts="$counts; the $tier tier's own: $n wide instructions"
+done
+echo "baseline-objects: ${#objects[@]} object files; outside the wider tiers nothing beyond SSE2$counts"

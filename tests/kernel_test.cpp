@@ -84,6 +84,7 @@ struct odometer {
 
 TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
 {
+    const bool sse2 = tier_in_use == "sse2", avx2 = tier_in_use == "avx2"; // else the words tier
     odometer expected;
     for (std::uint32_t v = 0; v < e8; v += 4) {
         std::uint64_t want[4];
@@ -92,9 +93,8 @@ TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
             expected.next();
         }
         std::uint64_t got[4];
-        switch (tier_in_use) {
+        if (sse2) {
 #if CASEGEN_SSE2
-        case tier::sse2:
             for (std::uint32_t i = 0; i < 4; ++i) {
                 char digits[16];
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(digits), eight_digits_sse2(v + i));
@@ -106,19 +106,16 @@ TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
                     return;
                 }
             }
-            break;
 #endif
+        } else if (avx2) {
 #if CASEGEN_AVX2
-        case tier::avx2: {
             const std::uint32_t four[4] = {v, v + 1, v + 2, v + 3};
             char digits[32];
             avx2::eight_digits_of_four(four, digits);
             for (int i = 0; i < 4; ++i)
                 got[i] = word_at(digits + 8 * i);
-            break;
-        }
 #endif
-        default:
+        } else {
             for (std::uint32_t i = 0; i < 4; ++i) {
                 got[i] = eight_digits(v + i);
                 if (value_of_eight(got[i] ^ 0x3030303030303030) != v + i) {
@@ -170,7 +167,7 @@ TEST(Kernels, SplitBy1e8AsExactDivision)
         }
     }
 #if CASEGEN_AVX2
-    if (tier_in_use != tier::avx2)
+    if (tier_in_use != "avx2")
         return;
     values.resize(values.size() / 4 * 4);
     for (std::size_t i = 0; i < values.size(); i += 4) {

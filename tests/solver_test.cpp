@@ -13,6 +13,7 @@
 
 #include "harness.h"
 #include "number_values.h"
+#include "solver/tiers.h"
 #include "tier_in_use.h"
 
 namespace {
@@ -363,23 +364,30 @@ TEST(Reading, StopsAfterTheLastValue)
 
 } // namespace
 
-// The tables run on the tier that --tier=NAME names (words, sse2, avx2), by default the widest that
-// this CPU runs. A tier that this build or CPU lacks is reported as skipped (exit 77), not run on
-// another tier in its name.
+// The tables run on the tier that --tier=NAME names (as the registry in solver/tiers.h names it),
+// by default the widest that this CPU runs. A tier that this build or CPU lacks is reported as
+// skipped (exit 77), not run on another tier in its name. --expect-tiers=A,B,... checks instead
+// that the registry lists the tiers the build system expects, in that order.
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    const char* names[] = {"words", "sse2", "avx2"};
-    tier want = tier::avx2;
     const char* named = nullptr;
-    for (int i = 1; i < argc; ++i)
-        for (int t = 0; t < 3; ++t)
-            if (std::string(argv[i]) == std::string("--tier=") + names[t]) {
-                want = static_cast<tier>(t);
-                named = names[t];
-            }
-    tier_in_use = use_widest_tier(want);
-    if (tier_in_use != want && named && !GTEST_FLAG_GET(list_tests)) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.starts_with("--tier="))
+            named = argv[i] + 7;
+        if (arg.starts_with("--expect-tiers=")) {
+            std::string listed;
+            for (int t = 0; t < tier_count; ++t)
+                listed += std::string(t ? "," : "") + tier_registry[t].name;
+            if (listed == arg.substr(15))
+                return 0;
+            std::cout << "the registry lists the tiers " << listed << ", the build " << arg.substr(15) << "\n";
+            return 1;
+        }
+    }
+    tier_in_use = use_widest_tier(named);
+    if (named && tier_in_use != named && !GTEST_FLAG_GET(list_tests)) {
         std::cout << "skipped: the " << named << " tier is not in this build or not run by this CPU\n";
         return 77;
     }

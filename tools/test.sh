@@ -25,10 +25,8 @@ fi
 tools/setup-wine32.sh
 echo "test: machine ready after ${SECONDS}s"
 
-cmake --workflow --preset dev
-cmake --workflow --preset libcxx
-cmake --workflow --preset scalar
-cmake --workflow --preset aarch64
-cmake --workflow --preset asan
-cmake --workflow --preset asan-gcc
+for preset in dev libcxx scalar aarch64 asan asan-gcc; do
+  cmake --workflow --preset "$preset"
+  echo "test: $preset passed after ${SECONDS}s"
+done
 echo "test: done after ${SECONDS}s"

@@ -69,7 +69,7 @@ void read_case(solved& r)
     const int count = n > 0 ? static_cast<int>(n) : 0; // at most the capacity
     fill(case_halvings, m);
     values_read got_values{a + count, got::number, 0, 0};
-    if (kernels == &base_kernels) // the baseline's loop inlined here, where it has the registers it had alone
+    if (kernels == &base_kernels) // inlined here: through the pointer it costs 1 instruction a value, 2 on 32-bit x86
         base::read_values(a, a + count, got_values);
     else
         kernels->read_values(a, a + count, got_values);

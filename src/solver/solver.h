@@ -38,13 +38,11 @@ struct byte_sink {
 extern const byte_source standard_input;
 extern const byte_sink standard_output;
 
-// The tiers of the number code, narrowest first: plain 64-bit words, SSE2 (the baseline of every
-// x86 build), AVX2 (with BMI1, BMI2 and POPCNT). All give the same bytes.
-enum class tier { words, sse2, avx2 };
-
-// Makes the number code use the widest tier that this build has and this CPU and OS run, but none
-// wider than `most`; returns it. The driver calls it once, before the first case.
-tier use_widest_tier(tier most = tier::avx2);
+// The number code comes in tiers (tiers.h), named as CASEGEN_SIMD names them: "words", "sse2",
+// "avx2". All give the same bytes. Makes the number code use the widest tier that this build has
+// and this CPU and OS run, but none wider than the one named `most` (none: the widest of all);
+// returns its name. The driver calls it once, before the first case.
+const char* use_widest_tier(const char* most = nullptr);
 
 // Reads `n`, `m` and the `n` values, halving each value while it is above `m`. Nothing after
 // the n-th value is looked at.

@@ -3,6 +3,9 @@
 #include "solver.h"
 #include "tiers.h"
 
+#include <cstring>
+#include <iterator>
+
 #if defined(_MSC_VER) && CASEGEN_AVX2
 #include <intrin.h>
 #endif
@@ -11,9 +14,9 @@ namespace casegen {
 
 const tier_kernels* kernels = &base_kernels;
 
-#if CASEGEN_AVX2
 namespace {
 
+#if CASEGEN_AVX2
 #if defined(_MSC_VER) && defined(__clang__)
 __attribute__((target("xsave"))) // clang-cl: _xgetbv is an XSAVE instruction
 #endif
@@ -37,21 +40,34 @@ bool runs_avx2()
     return false;
 #endif
 }
+#endif
+
+bool always() { return true; }
 
 } // namespace
-#endif
 
-tier use_widest_tier(tier most)
-{
-#if CASEGEN_AVX2
-    if (most >= tier::avx2 && runs_avx2()) {
-        kernels = &avx2_kernels;
-        return tier::avx2;
-    }
+const tier_entry tier_registry[] = {
+#if CASEGEN_SSE2
+    {"sse2", "SSE2", always, &base_kernels},
+#else
+    {"words", "64-bit integer words", always, &base_kernels},
 #endif
-    (void)most;
-    kernels = &base_kernels;
-    return CASEGEN_SSE2 ? tier::sse2 : tier::words;
+#if CASEGEN_AVX2
+    {"avx2", "AVX2, BMI1, BMI2, POPCNT", runs_avx2, &avx2_kernels},
+#endif
+};
+const int tier_count = static_cast<int>(std::size(tier_registry));
+
+const char* use_widest_tier(const char* most)
+{
+    int last = tier_count - 1;
+    for (int t = 0; most && t < tier_count; ++t)
+        if (std::strcmp(tier_registry[t].name, most) == 0)
+            last = t;
+    while (last > 0 && !tier_registry[last].runs_here())
+        --last;
+    kernels = tier_registry[last].kernels;
+    return tier_registry[last].name;
 }
 
 } // namespace casegen

@@ -32,6 +32,18 @@ struct tier_kernels {
     bool (*put_line)(writer& w, const std::int64_t* values, std::int64_t count, bool blanks, line_values kind);
 };
 
+// The tiers' registry: each tier this build has, narrowest first, the first being the build's
+// baseline, which every CPU it targets runs. The build's list of tiers (CMake's casegen_tiers) is
+// a second copy that the tests check against this one.
+struct tier_entry {
+    const char* name;      // as CASEGEN_SIMD and the tests name it
+    const char* needs;     // the instructions it is compiled for
+    bool (*runs_here)();   // whether this CPU has them and this OS saves their registers
+    const tier_kernels* kernels;
+};
+extern const tier_entry tier_registry[];
+extern const int tier_count;
+
 // The baseline tier (SSE2 on x86, 64-bit words elsewhere), and the wider ones where the compiler
 // can make them.
 extern const tier_kernels base_kernels;
@@ -42,7 +54,7 @@ extern const tier_kernels avx2_kernels;
 #define CASEGEN_AVX2 0
 #endif
 
-// The tier in use.
+// The tier in use: chosen from the registry once, before the first case.
 extern const tier_kernels* kernels;
 
 } // namespace casegen
