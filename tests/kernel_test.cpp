@@ -14,7 +14,7 @@
 
 using namespace casegen;
 
-#if CASEGEN_AVX2
+#if CASEGEN_TIER_AVX2
 #include <immintrin.h>
 
 // The AVX2 kernels compiled as the tier compiles them, for its instructions alone; the test code
@@ -27,7 +27,7 @@ using namespace casegen;
 #endif
 
 namespace avx2 {
-#include "solver/digits_avx2.h"
+#include "solver/avx2/digits.h"
 
 // The eight digits of each of v[0] to v[3] (below 10^8), into out[0] to out[31].
 CASEGEN_NOINLINE void eight_digits_of_four(const std::uint32_t* v, char* out)
@@ -92,9 +92,9 @@ TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
             w = expected.word;
             expected.next();
         }
-        std::uint64_t got[4];
+        std::uint64_t got[4] = {};
         if (sse2) {
-#if CASEGEN_SSE2
+#if CASEGEN_TIER_SSE2
             for (std::uint32_t i = 0; i < 4; ++i) {
                 char digits[16];
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(digits), eight_digits_sse2(v + i));
@@ -108,7 +108,7 @@ TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
             }
 #endif
         } else if (avx2) {
-#if CASEGEN_AVX2
+#if CASEGEN_TIER_AVX2
             const std::uint32_t four[4] = {v, v + 1, v + 2, v + 3};
             char digits[32];
             avx2::eight_digits_of_four(four, digits);
@@ -116,6 +116,7 @@ TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
                 got[i] = word_at(digits + 8 * i);
 #endif
         } else {
+#if CASEGEN_TIER_WORDS
             for (std::uint32_t i = 0; i < 4; ++i) {
                 got[i] = eight_digits(v + i);
                 if (value_of_eight(got[i] ^ 0x3030303030303030) != v + i) {
@@ -123,6 +124,7 @@ TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
                     return;
                 }
             }
+#endif
         }
         for (std::uint32_t i = 0; i < 4; ++i)
             if (got[i] != want[i]) {
@@ -166,7 +168,7 @@ TEST(Kernels, SplitBy1e8AsExactDivision)
             return;
         }
     }
-#if CASEGEN_AVX2
+#if CASEGEN_TIER_AVX2
     if (tier_in_use != "avx2")
         return;
     values.resize(values.size() / 4 * 4);

@@ -79,86 +79,14 @@ inline constexpr byte_kinds space_kinds = [] {
 
 inline bool is_space(char c) { return space_kinds.of[static_cast<unsigned char>(c)] != 0; }
 
-#if CASEGEN_SSE2
-// Keeps the last `k` bytes of a 16-byte load (none for k <= 0, all for k >= 16) and clears those
-// before them: the load starting at of + 16 + k has 0xff from lane 16 - k on.
-inline constexpr auto last_bytes_mask = [] {
-    struct {
-        unsigned char of[64];
-    } t{};
-    for (int i = 32; i < 64; ++i)
-        t.of[i] = 0xff;
-    return t;
-}();
+} // namespace casegen
 
-// The digit values of the 16 bytes before `end`, with the lanes cleared where the 16 bytes at
-// `keep` (in last_bytes_mask) are 0: the block has room in front of its data for that load.
-inline __m128i digits_ending_at(const char* end, const unsigned char* keep)
-{
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
-    __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep));
-    return _mm_and_si128(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), mask);
-}
+// The baseline tier's plain path, read_plain (position& at, std::int64_t& out): false, with nothing
+// consumed, for any shape but up to 19 digits and white space after them.
+#include CASEGEN_BASELINE_FILE(reader.h)
 
-// The plain path, 32 bytes looked at at once: false, with nothing consumed, for any other shape.
-// The number is converted in two registers that end at its last byte and 16 bytes before it, so
-// every length takes the same steps.
-inline bool read_plain(position& at, std::int64_t& out)
-{
-    const char* s = at.p;
-    std::uint32_t stops = non_digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))) |
-                          non_digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16))) << 16;
-    auto len = static_cast<std::size_t>(std::countr_zero(stops | 1u << 20)); // 20 for 20 or more digits
-    // What follows must be white space; a NUL at the block's end may be a number going on.
-    std::uint32_t after = space_kinds.of[static_cast<unsigned char>(s[len])];
-    if ((after >> len & 1) == 0) // 1 to 19 digits, then white space
-        return false;
-    const char* e = s + len;
-    const unsigned char* keep = last_bytes_mask.of + len; // keeps len - 16 lanes; keep + 16 keeps len
-    std::uint64_t v = value_of_digits(digits_ending_at(e - 16, keep), digits_ending_at(e, keep + 16));
-    if (static_cast<std::int64_t>(v) < 0) // below 2^64: at most 10^19 - 1
-        return false;
-    at.line += after >> 31;
-    at.p += len + 1;
-    out = static_cast<std::int64_t>(v);
-    return true;
-}
-#else
-inline constexpr std::uint64_t powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+namespace casegen {
 
-// The plain path: false, with nothing consumed, for any other shape.
-inline bool read_plain(position& at, std::int64_t& out)
-{
-    char* s = at.p;
-    std::uint64_t v = 0;
-    std::uint64_t d = load_digits(s);
-    std::uint64_t stop = non_digits(d);
-    if (stop == 0) {
-        v = value_of_eight(d);
-        d = load_digits(s += 8);
-        stop = non_digits(d);
-        if (stop == 0) {
-            v = v * 100000000 + value_of_eight(d);
-            d = load_digits(s += 8);
-            stop = non_digits(d) & 0x80808080; // a 20th digit is for the general path
-            if (stop == 0)
-                return false;
-        }
-    } else if (stop & 0x80) {
-        return false; // not a digit
-    }
-    int k = trailing_zeros(stop) / 8; // digits before the stop, 0 to 7
-    v = v * powers_of_ten[k] + value_of_eight(d << 1 << (63 - 8 * k)); // two shifts: k = 0 gives 0
-    s += k;
-    char after = *s; // a NUL at the block's end: the number may go on in the next block
-    if (!is_space(after) || static_cast<std::int64_t>(v) < 0)
-        return false;
-    at.line += after == '\n';
-    at.p = s + 1;
-    out = static_cast<std::int64_t>(v);
-    return true;
-}
-#endif
 
 // Reads one number, which must be followed by white space or the end of the file.
 inline got read_number(reader& r, std::int64_t& out)

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iterator>
 
-#if defined(_MSC_VER) && CASEGEN_AVX2
+#if defined(_MSC_VER) && CASEGEN_TIER_AVX2
 #include <intrin.h>
 #endif
 
@@ -16,7 +16,7 @@ const tier_kernels* kernels = &base_kernels;
 
 namespace {
 
-#if CASEGEN_AVX2
+#if CASEGEN_TIER_AVX2
 #if defined(_MSC_VER) && defined(__clang__)
 __attribute__((target("xsave"))) // clang-cl: _xgetbv is an XSAVE instruction
 #endif
@@ -46,13 +46,14 @@ bool always() { return true; }
 
 } // namespace
 
-const tier_entry tier_registry[] = {
-#if CASEGEN_SSE2
-    {"sse2", "SSE2", always, &base_kernels},
-#else
-    {"words", "64-bit integer words", always, &base_kernels},
+#if CASEGEN_TIER_AVX2
+extern const tier_kernels avx2_kernels; // avx2/tier.cpp
 #endif
-#if CASEGEN_AVX2
+
+#define CASEGEN_NAME(tier) CASEGEN_QUOTE(tier)
+const tier_entry tier_registry[] = {
+    {CASEGEN_NAME(CASEGEN_BASELINE), baseline_needs, always, &base_kernels},
+#if CASEGEN_TIER_AVX2
     {"avx2", "AVX2, BMI1, BMI2, POPCNT", runs_avx2, &avx2_kernels},
 #endif
 };

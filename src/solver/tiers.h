@@ -44,15 +44,9 @@ struct tier_entry {
 extern const tier_entry tier_registry[];
 extern const int tier_count;
 
-// The baseline tier (SSE2 on x86, 64-bit words elsewhere), and the wider ones where the compiler
-// can make them.
+// The baseline tier's loops (SSE2 on x86, 64-bit words elsewhere); each wider tier's are in its
+// folder, named in the registry alone.
 extern const tier_kernels base_kernels;
-#if CASEGEN_SSE2
-#define CASEGEN_AVX2 1
-extern const tier_kernels avx2_kernels;
-#else
-#define CASEGEN_AVX2 0
-#endif
 
 // The tier in use: chosen from the registry once, before the first case.
 extern const tier_kernels* kernels;

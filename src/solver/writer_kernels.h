@@ -65,53 +65,15 @@ CASEGEN_INLINE char* put_blank(char* e, std::ptrdiff_t blank)
     return e - blank;
 }
 
-#if CASEGEN_SSE2
-CASEGEN_INLINE char* put_eight_digits(char* e, std::uint32_t v, bool padded)
-{
-    __m128i d = eight_digits_sse2(v);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(e - 8), d);
-    return e - 8 + (padded ? 0 : leading_zero_digits(d, 7));
-}
+} // namespace
+} // namespace casegen
 
-CASEGEN_INLINE char* put_sixteen_digits(char* e, std::uint32_t high, std::uint32_t low, bool padded)
-{
-    __m128i d = sixteen_digits(high, low);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(e - 16), d);
-    return e - 16 + (padded ? 0 : leading_zero_digits(d, 15));
-}
+// The baseline tier's put_eight_digits, put_sixteen_digits and put_two_eights.
+#include CASEGEN_BASELINE_FILE(writer.h)
 
-// Two values below 10^8, `first` before `second`, each followed by `blank` (0 or 1) blanks, made
-// in one register: its high half is stored for `second`, then its low half for `first`.
-CASEGEN_INLINE char* put_two_eights(char* e, std::uint32_t first, std::uint32_t second, std::ptrdiff_t blank)
-{
-    __m128i d = sixteen_digits(first, second);
-    std::uint32_t others = nonzero_digit_bits(d);
-    e = put_blank(e, blank);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(e - 16), d);
-    e = put_blank(e - 8 + std::countr_zero(others >> 8 | 1u << 7), blank);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(e - 8), d);
-    return e - 8 + std::countr_zero(others | 1u << 7);
-}
-#else
-CASEGEN_INLINE char* put_eight_digits(char* e, std::uint32_t v, bool padded)
-{
-    std::uint64_t word = eight_digits(v);
-    std::memcpy(e - 8, &word, sizeof word);
-    return e - 8 + (padded ? 0 : trailing_zeros((word ^ 0x3030303030303030) | std::uint64_t{1} << 56) / 8);
-}
+namespace casegen {
+namespace {
 
-CASEGEN_INLINE char* put_sixteen_digits(char* e, std::uint32_t high, std::uint32_t low, bool padded)
-{
-    put_eight_digits(e, low, true);
-    return put_eight_digits(e - 8, high, padded);
-}
-
-CASEGEN_INLINE char* put_two_eights(char* e, std::uint32_t first, std::uint32_t second, std::ptrdiff_t blank)
-{
-    e = put_eight_digits(put_blank(e, blank), second, false);
-    return put_eight_digits(put_blank(e, blank), first, false);
-}
-#endif
 
 // The digits of every v < 1000 as one word: the ASCII digits in its top bytes, the last highest,
 // and their count in its lowest byte, which is below the first digit and is written over.

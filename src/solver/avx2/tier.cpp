@@ -2,9 +2,6 @@
 // at a time, on 32-byte registers. Only the code of this file's namespace is compiled for these
 // instructions: the headers above the target region stay baseline code, so that no function
 // that the baseline shares with this tier can be linked in as the wide copy.
-#include "tiers.h"
-
-#if CASEGEN_AVX2 // x86, with SIMD: elsewhere this file is empty
 #include <immintrin.h>
 #if defined(_MSC_VER) && defined(__clang__)
 // clang-cl before 16 declares in <immintrin.h> only what the command line enables; the target
@@ -21,7 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "writer_kernels.h"
+#include "../tiers.h"
+#include "../writer_kernels.h"
 
 namespace casegen {
 
@@ -34,7 +32,7 @@ namespace casegen {
 
 namespace avx2 {
 
-#include "digits_avx2.h"
+#include "digits.h"
 
 // --- Reading -----------------------------------------------------------------------------------
 
@@ -397,7 +395,7 @@ bool write_line(writer& w, const std::int64_t* values, std::int64_t count, bool 
 #pragma GCC pop_options
 #endif
 
-const tier_kernels avx2_kernels{avx2::read_values, avx2::write_line};
+// Named in the registry (tiers.cpp); extern, since a const object would be this file's alone.
+extern const tier_kernels avx2_kernels{avx2::read_values, avx2::write_line};
 
 } // namespace casegen
-#endif

@@ -1,0 +1,111 @@
+// The SSE2 tier's digit kernels, the baseline of every x86 build: the reader's and the writer's,
+// on 16-byte registers. Included by digits.h, whose word kernels and macros they build on.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace casegen {
+
+inline constexpr const char* baseline_needs = "SSE2";
+
+// --- Reading: bytes to values ------------------------------------------------------------------
+
+// _mm_mullo_epi16 as the one instruction it names: GCC expands a multiply by a constant into
+// shifts and adds, more instructions than the multiply.
+inline __m128i multiply_lanes(__m128i a, __m128i b)
+{
+#if defined(__GNUC__) && !defined(__clang__)
+    return reinterpret_cast<__m128i>(__builtin_ia32_pmullw128(reinterpret_cast<__v8hi>(a), reinterpret_cast<__v8hi>(b)));
+#else
+    return _mm_mullo_epi16(a, b);
+#endif
+}
+
+// Bit i set when byte i of `x` is not an ASCII digit: XOR '0' takes the digits, and only them, to
+// 0 to 9, and adding 118 with unsigned saturation leaves just those below 128.
+inline std::uint32_t non_digit_bits(__m128i x)
+{
+    __m128i t = _mm_adds_epu8(_mm_xor_si128(x, _mm_set1_epi8('0')), _mm_set1_epi8(118));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(t));
+}
+
+// The values of the four groups of four digit values (0 to 9) in the bytes of `d`, as 32-bit
+// lanes, and the value of all 16; the first digit is in byte 0. A 16-bit lane holds two digits,
+// the first in its low byte: times 1 + 10 * 256 its high byte becomes ten times the first plus
+// the second (below 100, nothing carries into it, the rest overflows away). Then each step
+// multiplies neighbouring lanes by their weights and adds them (pmaddwd): quads below 10^4,
+// halves below 10^8, none near the 16-bit or 32-bit limits.
+inline __m128i quads_of_digits(__m128i d)
+{
+    __m128i pairs = _mm_srli_epi16(multiply_lanes(d, _mm_set1_epi16(1 + 10 * 256)), 8);
+    return _mm_madd_epi16(pairs, _mm_set1_epi32(1 << 16 | 100));
+}
+
+// The value of up to 19 digit values, as two registers from digits_ending_at: `last` the last 16
+// digits, `first` those before them in its last three lanes, the lanes before cleared. The quads
+// of both go into one register of 16-bit lanes: the last 16 digits' four, then three zeros and
+// the quad of the first ones; one more pmaddwd gives the two halves of the last 16 and the first
+// digits' value. (first * 10^8 + high) * 10^8 + low is below 10^19 < 2^64: nothing wraps.
+inline std::uint64_t value_of_digits(__m128i first, __m128i last)
+{
+    __m128i quads = _mm_packs_epi32(quads_of_digits(last), quads_of_digits(first));
+    __m128i parts = _mm_madd_epi16(quads, _mm_set1_epi32(1 << 16 | 10000));
+    auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(parts));
+    auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(parts, 1)));
+    auto head = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(parts, 3)));
+    return (std::uint64_t{head} * 100000000 + high) * 100000000 + low;
+}
+
+// --- Writing: values to bytes ------------------------------------------------------------------
+
+// The 16 ASCII digits of four numbers below 10^4, one in each 32-bit lane, the first lane's
+// first. A quad n becomes its two pairs, n / 100 in its low 16 bits and n % 100 in its high 16
+// (n / 100 is n * 5243 >> 19, exact below 43699); a pair p then becomes its two digits in its two
+// bytes, the tens p / 10 = p * 6554 >> 16 (exact below 16389) low: (p << 8) - tens * (10 * 256 - 1)
+// is tens | (p - 10 * tens) << 8, every term below 2^16.
+inline __m128i digits_of_quads(__m128i quads)
+{
+    __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(quads, _mm_set1_epi32(5243)), 3); // 0 in the high halves
+    __m128i rest = _mm_sub_epi16(quads, multiply_lanes(hundreds, _mm_set1_epi16(100)));
+    __m128i pairs = _mm_or_si128(hundreds, _mm_slli_epi32(rest, 16));
+    __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
+    __m128i digits = _mm_sub_epi16(_mm_slli_epi16(pairs, 8), multiply_lanes(tens, _mm_set1_epi16(10 * 256 - 1)));
+    return _mm_or_si128(digits, _mm_set1_epi8('0'));
+}
+
+// The 16 digits of high * 10^8 + low (both below 10^8), leading zeros included, the first in
+// byte 0: both split by 10^4 at once, x / 10^4 as x * 0xd1b71759 >> 45 (exact below 2^32).
+inline __m128i sixteen_digits(std::uint32_t high, std::uint32_t low)
+{
+    __m128i x = _mm_set_epi32(0, static_cast<int>(low), 0, static_cast<int>(high));
+    __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi32(static_cast<int>(0xd1b71759))), 45);
+    __m128i r = _mm_sub_epi32(x, _mm_mul_epu32(q, _mm_set1_epi32(10000)));
+    return digits_of_quads(_mm_or_si128(q, _mm_slli_epi64(r, 32)));
+}
+
+// The 8 digits of v < 10^8 in bytes 0 to 7 (the rest '0'), as sixteen_digits; one split is
+// cheaper in general registers.
+inline __m128i eight_digits_sse2(std::uint32_t v)
+{
+    std::uint32_t q = v / 10000;
+    __m128i quads = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(q)), _mm_cvtsi32_si128(static_cast<int>(v - q * 10000)));
+    return digits_of_quads(quads);
+}
+
+// Bit i set when byte i of the ASCII digits `d` is not '0'.
+inline std::uint32_t nonzero_digit_bits(__m128i d)
+{
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(d, _mm_set1_epi8('0'))));
+}
+
+// The leading '0' bytes of ASCII digits `d`, at most `most`.
+inline std::size_t leading_zero_digits(__m128i d, int most)
+{
+    return static_cast<unsigned>(std::countr_zero(nonzero_digit_bits(d) | 1u << most));
+}
+
+} // namespace casegen
