@@ -80,44 +80,50 @@ x86_64_count() { # PROGRAM: the count of one run on the data in $dir
     END { printf "%.1f%s", total / values, top }'
   rm -f "$dir.callgrind"
 }
-# 32-bit x86: qemu-i386 logs each instruction of the static i686 build (the Windows exe's code and
-# flags) with its function. 30 cases of 2000 values less 30 cases of 3 leaves the values' own cost.
-i686_dir=/tmp/casegen-bench-i686 # baked into that build
-i686_log=/dev/shm/casegen-i686.log
-i686_count() { # PROGRAM SHAPE
+# 32-bit x86 and 64-bit ARM: qemu-i386 (qemu-aarch64) logs each instruction of the static i686
+# build (the Windows exe's code and flags) or aarch64 build with its function. 30 cases of 2000
+# values less 30 cases of 3 leaves the values' own cost.
+emulated_log=/dev/shm/casegen-emulated.log
+emulated_count() { # EMULATOR DIR PROGRAM SHAPE: DIR is the data directory baked into PROGRAM
+  local emulator=$1 edir=$2
   one() { # VALUES: "function count" lines, and TOTAL
-    rm -rf "$i686_dir" && mkdir -p "$i686_dir" && "$host/bench/gen-largest" "$i686_dir" "$2" "$3"
-    qemu-i386 -one-insn-per-tb -d nochain,exec -D "$i686_log" "$1"
-    awk '{ c[$NF]++; t++ } END { for (f in c) print f, c[f]; print "TOTAL", t }' "$i686_log"
-    rm -f "$i686_log"
+    rm -rf "$edir" && mkdir -p "$edir" && "$host/bench/gen-largest" "$edir" "$1" "$3"
+    "$emulator" -one-insn-per-tb -d nochain,exec -D "$emulated_log" "$2"
+    awk '{ c[$NF]++; t++ } END { for (f in c) print f, c[f]; print "TOTAL", t }' "$emulated_log"
+    rm -f "$emulated_log"
   }
-  one "$1" 2000 "$2" >"$i686_log.big"
-  one "$1" 3 "$2" >"$i686_log.small"
+  one 2000 "$3" "$4" >"$emulated_log.big"
+  one 3 "$3" "$4" >"$emulated_log.small"
   awk -v values=$((30 * 1997)) 'NR == FNR { small[$1] = $2; next } { print $1, ($2 - small[$1]) / values }' \
-    "$i686_log.small" "$i686_log.big" | sort -k2 -rn | awk '
+    "$emulated_log.small" "$emulated_log.big" | sort -k2 -rn | awk '
       $1 == "TOTAL" { total = $2; next } n < 3 && $2 >= 0.5 { top = top sprintf(", %s %.1f", $1, $2); n++ }
       END { printf "%.1f%s", total, top }' | c++filt -p | short_names
-  rm -f "$i686_log.big" "$i686_log.small" && rm -rf "$i686_dir"
+  rm -f "$emulated_log.big" "$emulated_log.small" && rm -rf "$edir"
 }
-i686=false
+# The instruction sets counted under emulation: each "NAME COMPILER EMULATOR", its build preset
+# bench-NAME, its data directory /tmp/casegen-bench-NAME.
+emulated=()
 if [ "$target" = linux ]; then
-  if ! command -v i686-linux-gnu-g++ >/dev/null || ! command -v qemu-i386 >/dev/null; then
-    echo "i686: not counted: the static 32-bit build needs g++-i686-linux-gnu and qemu-user"
-  else
-    cmake --preset bench-i686 >/dev/null
-    cmake --build --preset bench-i686 >/dev/null
-    i686=true
-    trap 'rm -f "$i686_log" "$i686_log.big" "$i686_log.small"' EXIT
-  fi
+  for set in "i686 i686-linux-gnu-g++ qemu-i386" "aarch64 aarch64-linux-gnu-g++ qemu-aarch64"; do
+    read -r name compiler emulator <<<"$set"
+    if ! command -v "$compiler" >/dev/null || ! command -v "$emulator" >/dev/null; then
+      echo "$name: not counted: its static build needs $compiler and $emulator (qemu-user)"
+      continue
+    fi
+    cmake --preset "bench-$name" >/dev/null
+    cmake --build --preset "bench-$name" >/dev/null
+    emulated+=("$set")
+  done
+  trap 'rm -f "$emulated_log" "$emulated_log.big" "$emulated_log.small"' EXIT
 fi
 
 # mixed: each case's limit drawn over every bit width, so that many outputs are short (the
-# targets: at most 1.6x the floor, 70 x86-64 and 100 i686 instructions a value on the widest
-# tier); long: limits of 2^59 or more, every output of 18 or 19 digits (1.8x, 80).
+# targets: at most 1.6x the floor, 70 x86-64, 100 i686 and 90 aarch64 instructions a value on the
+# widest tier); long: limits of 2^59 or more, every output of 18 or 19 digits (1.8x, 80).
 for shape in mixed long; do
   case $shape in
-    mixed) floor_target=1.6 x86_target=70 i686_target=100 ;;
-    long) floor_target=1.8 x86_target=80 i686_target="" ;;
+    mixed) floor_target=1.6 x86_target=70 i686_target=100 aarch64_target=90 ;;
+    long) floor_target=1.8 x86_target=80 i686_target="" aarch64_target="" ;;
   esac
   [ "$target" = linux ] || floor_target="" # emulated or wine-started times have none
 
@@ -173,14 +179,21 @@ for shape in mixed long; do
         "$([ "$tier" = "$widest" ] && echo " (callgrind; target at most $x86_target)")"
     fi
   done
-  if $i686; then
-    read -r -a i686_tiers <build/bench-i686/bench/tiers.txt
-    for ((i = ${#i686_tiers[@]} - 1; i >= 0; i--)); do
-      tier=${i686_tiers[i]} label=$(tr a-z A-Z <<<"${i686_tiers[i]}")
-      if [ "$tier" = "${i686_tiers[-1]}" ]; then program=build/bench-i686/casegen; else program=build/bench-i686/bench/casegen-$tier; fi
-      printf '%-17s = %s instructions a value%s\n' "i686 $label" "$(i686_count "$program" "$shape")" \
-        "$([ "$tier" = "${i686_tiers[-1]}" ] && echo " (qemu-i386${i686_target:+; target at most $i686_target})")"
+  for set in "${emulated[@]}"; do
+    read -r name compiler emulator <<<"$set"
+    read -r -a set_tiers <"build/bench-$name/bench/tiers.txt"
+    for ((i = ${#set_tiers[@]} - 1; i >= 0; i--)); do
+      tier=${set_tiers[i]} label=$(tr a-z A-Z <<<"${set_tiers[i]}") target_note=""
+      if [ "$tier" = "${set_tiers[-1]}" ]; then
+        program=build/bench-$name/casegen
+        eval "limit=\${${name}_target:-}"
+        target_note=" ($emulator${limit:+; target at most $limit})"
+      else
+        program=build/bench-$name/bench/casegen-$tier
+      fi
+      printf '%-17s = %s instructions a value%s\n' "$name $label" \
+        "$(emulated_count "$emulator" "/tmp/casegen-bench-$name" "$program" "$shape")" "$target_note"
     done
-  fi
+  done
   rm -rf "$dir"
 done

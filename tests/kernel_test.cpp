@@ -1,6 +1,7 @@
 // The digit kernels checked directly, where that is cheap: the eight digits of every value below
-// 10^8 through the kernel of the tier under test, and the split by 10^8 of 32-bit targets (and of
-// the AVX2 lanes) against exact division, on its edge values and at random.
+// 10^8 through the kernel of the tier under test (both halves of the two-value one of SSE2 and
+// NEON), and the split by 10^8 of 32-bit targets (and of the AVX2 lanes) against exact division,
+// on its edge values and at random.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -84,7 +85,7 @@ struct odometer {
 
 TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
 {
-    const bool sse2 = tier_in_use == "sse2", avx2 = tier_in_use == "avx2"; // else the words tier
+    const bool sse2 = tier_in_use == "sse2", avx2 = tier_in_use == "avx2", neon = tier_in_use == "neon"; // else words
     odometer expected;
     for (std::uint32_t v = 0; v < e8; v += 4) {
         std::uint64_t want[4];
@@ -101,6 +102,19 @@ TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
                 got[i] = word_at(digits);
                 // And as both halves of the kernel that makes two values' digits at once.
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(digits), sixteen_digits(v + i, v + i));
+                if (word_at(digits) != want[i] || word_at(digits + 8) != want[i]) {
+                    ADD_FAILURE() << "sixteen_digits(" << v + i << ", " << v + i << ")";
+                    return;
+                }
+            }
+#endif
+        } else if (neon) {
+#if CASEGEN_TIER_NEON
+            for (std::uint32_t i = 0; i < 4; ++i) {
+                char digits[16];
+                vst1q_u8(reinterpret_cast<std::uint8_t*>(digits), eight_digits_neon(v + i));
+                got[i] = word_at(digits);
+                vst1q_u8(reinterpret_cast<std::uint8_t*>(digits), sixteen_digits(v + i, v + i));
                 if (word_at(digits) != want[i] || word_at(digits + 8) != want[i]) {
                     ADD_FAILURE() << "sixteen_digits(" << v + i << ", " << v + i << ")";
                     return;

@@ -2,13 +2,13 @@
 # Runs every test. On a fresh Debian 12 machine it first installs what the tests need (as root,
 # only what is missing): the compilers (and the aarch64 cross compiler), make and Ninja,
 # GoogleTest (built and as sources), clang's sanitizer runtime and libc++, strace, tmux, libfuse3
-# (for a file system whose reads fail on demand), and
-# through tools/setup-wine32.sh the Windows cross-compilers, wine and qemu's i386 and aarch64
-# emulation.
-# Then: the unit and end-to-end suites natively and on the 32-bit exe under wine (dev), again
-# with clang's libc++ (libcxx), with the number code in plain words (scalar), on 64-bit ARM
-# under emulation (aarch64), under clang's AddressSanitizer and UBSan with a bounded fuzz run
-# (asan), and under g++'s (asan-gcc), whose intrinsic headers differ.
+# (for a file system whose reads fail on demand), and through tools/setup-wine32.sh the Windows
+# cross-compilers, wine and qemu's i386 and aarch64 emulation.
+# Then: the unit and end-to-end suites natively and on the Windows exes under wine (dev), again
+# with clang's libc++ (libcxx), with the number code in plain words (scalar), on 64-bit ARM under
+# emulation on NEON and on plain words (aarch64, aarch64-words), under clang's AddressSanitizer
+# and UBSan with a bounded fuzz run (asan), and under g++'s (asan-gcc), whose intrinsic headers
+# differ.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +25,7 @@ fi
 tools/setup-wine32.sh
 echo "test: machine ready after ${SECONDS}s"
 
-for preset in dev libcxx scalar aarch64 asan asan-gcc; do
+for preset in dev libcxx scalar aarch64 aarch64-words asan asan-gcc; do
   cmake --workflow --preset "$preset"
   echo "test: $preset passed after ${SECONDS}s"
 done

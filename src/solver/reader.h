@@ -79,6 +79,19 @@ inline constexpr byte_kinds space_kinds = [] {
 
 inline bool is_space(char c) { return space_kinds.of[static_cast<unsigned char>(c)] != 0; }
 
+// For the SIMD plain paths, which convert a number in registers that end at its last byte: keeps
+// the last `k` bytes of a 16-byte load (none for k <= 0, all for k >= 16) and clears those before
+// them: the load starting at of + 16 + k has 0xff from lane 16 - k on.
+inline constexpr auto last_bytes_mask = [] {
+    struct {
+        unsigned char of[64];
+    } t{};
+    for (int i = 32; i < 64; ++i)
+        t.of[i] = 0xff;
+    return t;
+}();
+
+
 } // namespace casegen
 
 // The baseline tier's plain path, read_plain (position& at, std::int64_t& out): false, with nothing

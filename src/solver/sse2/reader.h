@@ -9,17 +9,6 @@
 
 namespace casegen {
 
-// Keeps the last `k` bytes of a 16-byte load (none for k <= 0, all for k >= 16) and clears those
-// before them: the load starting at of + 16 + k has 0xff from lane 16 - k on.
-inline constexpr auto last_bytes_mask = [] {
-    struct {
-        unsigned char of[64];
-    } t{};
-    for (int i = 32; i < 64; ++i)
-        t.of[i] = 0xff;
-    return t;
-}();
-
 // The digit values of the 16 bytes before `end`, with the lanes cleared where the 16 bytes at
 // `keep` (in last_bytes_mask) are 0: the block has room in front of its data for that load.
 inline __m128i digits_ending_at(const char* end, const unsigned char* keep)

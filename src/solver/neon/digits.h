@@ -1,0 +1,94 @@
+// The NEON tier's digit kernels, the baseline of every 64-bit ARM build (every aarch64 CPU has
+// Advanced SIMD, as every x86-64 CPU has SSE2): the reader's and the writer's, on 16-byte
+// registers. Included by digits.h, whose word kernels and macros they build on.
+#pragma once
+
+#include <arm_neon.h>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace casegen {
+
+inline constexpr const char* baseline_needs = "Advanced SIMD (NEON)";
+
+// A nibble for each of the 16 bytes of a compare's result, the first byte's lowest: NEON has no
+// movemask, and narrowing each 16-bit lane by 4 bits keeps half of each byte.
+inline std::uint64_t nibbles_of(uint8x16_t bytes)
+{
+    return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(bytes), 4)), 0);
+}
+
+// --- Reading: bytes to values ------------------------------------------------------------------
+
+// A nibble of ones for each of the 16 bytes of `x` that is not an ASCII digit: less '0', a byte
+// is below 10 exactly when it is a digit (the rest wrap round above it).
+inline std::uint64_t non_digit_nibbles(uint8x16_t x)
+{
+    return nibbles_of(vcgeq_u8(vsubq_u8(x, vdupq_n_u8('0')), vdupq_n_u8(10)));
+}
+
+// The value of up to 19 digit values (0 to 9) as two registers: `last` the last 16 digits, `first`
+// those before them in its last three lanes, the lanes before cleared. Each step multiplies the
+// lanes by their weights and adds neighbours, the first digits' lanes and the last 16's side by
+// side: pairs below 100 (9 * 10 + 9 fits a byte), quads below 10^4 (16 bits), eights below 10^8
+// (32 bits). (first * 10^8 + high) * 10^8 + low is below 10^19 < 2^64.
+inline std::uint64_t value_of_digits(uint8x16_t first, uint8x16_t last)
+{
+    const uint8x16_t tens = vreinterpretq_u8_u16(vdupq_n_u16(1 << 8 | 10));         // 10, 1, 10, 1, ...
+    const uint8x16_t hundreds = vreinterpretq_u8_u16(vdupq_n_u16(1 << 8 | 100));    // 100, 1, ...
+    const uint16x8_t ten_thousands = vreinterpretq_u16_u32(vdupq_n_u32(1 << 16 | 10000));
+    uint8x16_t pairs = vpaddq_u8(vmulq_u8(first, tens), vmulq_u8(last, tens)); // first's 8, then last's 8
+    uint16x8_t quads = vpaddq_u16(vmull_u8(vget_low_u8(pairs), vget_low_u8(hundreds)), vmull_high_u8(pairs, hundreds));
+    uint32x4_t eights = vpaddq_u32(vmull_u16(vget_low_u16(quads), vget_low_u16(ten_thousands)),
+                                   vmull_high_u16(quads, ten_thousands)); // first's two (the first 0), last's two
+    // high * 10^8 + low in the vector unit; then the head's 10^16s.
+    uint64x2_t parts = vmull_u32(vget_high_u32(eights), vcreate_u32(std::uint64_t{1} << 32 | 100000000));
+    return vgetq_lane_u32(eights, 1) * std::uint64_t{10000000000000000} + vaddvq_u64(parts);
+}
+
+// --- Writing: values to bytes ------------------------------------------------------------------
+
+// The 16 ASCII digits of four numbers below 10^4, one in each 32-bit lane, the first lane's first.
+// A quad n becomes n / 100 (n * 5243 >> 19, exact below 43699) and n % 100 in the two 16-bit
+// halves of its lane; a pair p then its tens p / 10 (p * 103 >> 10, exact below 100) and units in
+// the two bytes of its half.
+inline uint8x16_t digits_of_quads(uint32x4_t quads)
+{
+    uint32x4_t hundreds = vshrq_n_u32(vmulq_n_u32(quads, 5243), 19);
+    uint32x4_t rest = vmlsq_n_u32(quads, hundreds, 100);
+    uint16x8_t pairs = vreinterpretq_u16_u32(vorrq_u32(hundreds, vshlq_n_u32(rest, 16)));
+    uint16x8_t tens = vshrq_n_u16(vmulq_n_u16(pairs, 103), 10);
+    uint16x8_t units = vmlsq_n_u16(pairs, tens, 10);
+    return vorrq_u8(vreinterpretq_u8_u16(vorrq_u16(tens, vshlq_n_u16(units, 8))), vdupq_n_u8('0'));
+}
+
+// The 16 digits of high * 10^8 + low (both below 10^8), leading zeros included, the first in
+// byte 0: both split by 10^4 at once, x / 10^4 as x * 0xd1b71759 >> 45 (exact below 2^32).
+inline uint8x16_t sixteen_digits(std::uint32_t high, std::uint32_t low)
+{
+    uint32x2_t x = vset_lane_u32(low, vdup_n_u32(high), 1);
+    uint32x2_t q = vshr_n_u32(vshrn_n_u64(vmull_n_u32(x, 0xd1b71759), 32), 13);
+    uint32x2_t r = vmls_n_u32(x, q, 10000);
+    return digits_of_quads(vcombine_u32(vzip1_u32(q, r), vzip2_u32(q, r)));
+}
+
+// The 8 digits of v < 10^8 in bytes 0 to 7: one split, cheaper in general registers.
+inline uint8x16_t eight_digits_neon(std::uint32_t v)
+{
+    std::uint32_t q = v / 10000;
+    uint32x2_t quads = vset_lane_u32(v - q * 10000, vdup_n_u32(q), 1);
+    return digits_of_quads(vcombine_u32(quads, quads));
+}
+
+// A nibble of ones for each byte of the ASCII digits `d` that is not '0'.
+inline std::uint64_t nonzero_digit_nibbles(uint8x16_t d) { return nibbles_of(vcgtq_u8(d, vdupq_n_u8('0'))); }
+
+// The leading '0' bytes of ASCII digits `d`, at most `most`.
+inline std::size_t leading_zero_digits(uint8x16_t d, int most)
+{
+    return static_cast<std::size_t>(std::countr_zero(nonzero_digit_nibbles(d) | std::uint64_t{1} << (4 * most))) / 4;
+}
+
+} // namespace casegen

@@ -1,0 +1,43 @@
+// The NEON tier's digits of one value, or of two small ones, for the writer's kernels: each
+// put_* stores them so that they end at `e` and returns where they begin; it may store as far as
+// 16 bytes below that. In an unnamed namespace, as writer_kernels.h's, which includes it.
+#pragma once
+
+#include <arm_neon.h>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace casegen {
+namespace {
+
+CASEGEN_INLINE char* put_eight_digits(char* e, std::uint32_t v, bool padded)
+{
+    uint8x16_t d = eight_digits_neon(v);
+    vst1_u8(reinterpret_cast<std::uint8_t*>(e - 8), vget_low_u8(d));
+    return e - 8 + (padded ? 0 : leading_zero_digits(d, 7));
+}
+
+CASEGEN_INLINE char* put_sixteen_digits(char* e, std::uint32_t high, std::uint32_t low, bool padded)
+{
+    uint8x16_t d = sixteen_digits(high, low);
+    vst1q_u8(reinterpret_cast<std::uint8_t*>(e - 16), d);
+    return e - 16 + (padded ? 0 : leading_zero_digits(d, 15));
+}
+
+// Two values below 10^8, `first` before `second`, each followed by `blank` (0 or 1) blanks, made
+// in one register: it is stored whole for `second`, then its low half for `first`.
+CASEGEN_INLINE char* put_two_eights(char* e, std::uint32_t first, std::uint32_t second, std::ptrdiff_t blank)
+{
+    uint8x16_t d = sixteen_digits(first, second);
+    std::uint64_t others = nonzero_digit_nibbles(d);
+    e = put_blank(e, blank);
+    vst1q_u8(reinterpret_cast<std::uint8_t*>(e - 16), d);
+    e = put_blank(e - 8 + std::countr_zero(others >> 32 | std::uint64_t{1} << 28) / 4, blank);
+    vst1_u8(reinterpret_cast<std::uint8_t*>(e - 8), vget_low_u8(d));
+    return e - 8 + std::countr_zero(others | std::uint64_t{1} << 28) / 4;
+}
+
+} // namespace
+} // namespace casegen
