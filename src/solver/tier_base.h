@@ -8,7 +8,7 @@ namespace casegen::base {
 
 // The values are read on the plain path, kept in registers; anything else takes the baseline's
 // general path, around which the reader's own position is handed back and forth.
-inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& r)
+inline void read_values_in_one_loop(std::int64_t* to, std::int64_t* const end, values_read& r)
 {
     reader& in = case_input;
     const halving_table& h = case_halvings;
@@ -34,6 +34,53 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
     r.stop = to;
     r.halvings = halvings;
     r.all_bits = all_bits;
+}
+
+// The same, but the plain numbers that come are read in an inner loop of their own, with no call
+// in it, so that the constants stay in registers across it: where registers are many (NEON's)
+// that spares 11 instructions a value; on 32-bit x86 it costs 3.
+inline void read_values_in_runs(std::int64_t* to, std::int64_t* const end, values_read& r)
+{
+    reader& in = case_input;
+    const halving_table& h = case_halvings;
+    std::uint32_t halvings = 0;
+    std::int64_t all_bits = 0;
+    position at = in.at;
+    while (to != end) {
+        std::int64_t v;
+        while (read_plain(at, v)) {
+            halvings += static_cast<std::uint32_t>(bring_down(v, h));
+            all_bits |= v;
+            *to = v;
+            if (++to == end)
+                break;
+        }
+        if (to == end)
+            break;
+        in.at = at;
+        got g = read_rest(in, v);
+        at = in.at;
+        if (g != got::number) {
+            r.why = g;
+            break;
+        }
+        halvings += static_cast<std::uint32_t>(bring_down(v, h));
+        all_bits |= v;
+        *to++ = v;
+    }
+    in.at = at;
+    r.stop = to;
+    r.halvings = halvings;
+    r.all_bits = all_bits;
+}
+
+// The baseline's loop: the shape its reader.h asks for (plain_runs).
+inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& r)
+{
+    if constexpr (plain_runs)
+        read_values_in_runs(to, end, r);
+    else
+        read_values_in_one_loop(to, end, r);
 }
 
 } // namespace casegen::base

@@ -9,6 +9,9 @@
 
 namespace casegen {
 
+// Whether the baseline's reading loop gives the plain path an inner loop of its own (tier_base.h).
+inline constexpr bool plain_runs = false; // 32-bit x86 has too few registers for it
+
 // The digit values of the 16 bytes before `end`, with the lanes cleared where the 16 bytes at
 // `keep` (in last_bytes_mask) are 0: the block has room in front of its data for that load.
 inline __m128i digits_ending_at(const char* end, const unsigned char* keep)
