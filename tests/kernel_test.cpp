@@ -16,16 +16,11 @@
 using namespace casegen;
 
 #if CASEGEN_TIER_AVX2
-#include <immintrin.h>
+#include "solver/avx2/target.h"
 
 // The AVX2 kernels compiled as the tier compiles them, for its instructions alone; the test code
 // outside calls them, and does not inline them.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt"))), apply_to = function)
-#elif defined(__GNUC__)
-#pragma GCC push_options
-#pragma GCC target("avx2,bmi,bmi2,popcnt")
-#endif
+CASEGEN_AVX2_BEGIN
 
 namespace avx2 {
 #include "solver/avx2/digits.h"
@@ -50,11 +45,7 @@ CASEGEN_NOINLINE void split_four(const std::uint64_t* v, std::uint64_t* top, std
 }
 } // namespace avx2
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#elif defined(__GNUC__)
-#pragma GCC pop_options
-#endif
+CASEGEN_AVX2_END
 #endif
 
 namespace {

@@ -2,16 +2,7 @@
 // at a time, on 32-byte registers. Only the code of this file's namespace is compiled for these
 // instructions: the headers above the target region stay baseline code, so that no function
 // that the baseline shares with this tier can be linked in as the wide copy.
-#include <immintrin.h>
-#if defined(_MSC_VER) && defined(__clang__)
-// clang-cl before 16 declares in <immintrin.h> only what the command line enables; the target
-// region below enables the rest, and its headers declare it.
-#include <smmintrin.h>
-#include <avxintrin.h>
-#include <avx2intrin.h>
-#include <bmi2intrin.h>
-#include <popcntintrin.h>
-#endif
+#include "target.h"
 
 #include <algorithm>
 #include <bit>
@@ -23,14 +14,14 @@
 
 namespace casegen {
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt"))), apply_to = function)
-#elif defined(__GNUC__)
-#pragma GCC push_options
-#pragma GCC target("avx2,bmi,bmi2,popcnt")
-#endif
+CASEGEN_AVX2_BEGIN
 
 namespace avx2 {
+
+// The windows load 64 bytes at a time up to the block's pad, plain_value 32 bytes ending at a
+// number's end, non_digits_of_32 32 bytes at its start; put_headed stores 21 bytes below a value.
+static_assert(read_pad >= 32 && read_front >= 32, "the block's pad and front room must hold the tier's loads");
+static_assert(write_front >= 21, "the writer's front room must hold the tier's widest store");
 
 #include "digits.h"
 
@@ -389,11 +380,7 @@ bool write_line(writer& w, const std::int64_t* values, std::int64_t count, bool 
 
 } // namespace avx2
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#elif defined(__GNUC__)
-#pragma GCC pop_options
-#endif
+CASEGEN_AVX2_END
 
 // Named in the registry (tiers.cpp); extern, since a const object would be this file's alone.
 extern const tier_kernels avx2_kernels{avx2::read_values, avx2::write_line};

@@ -12,6 +12,9 @@ namespace casegen {
 // Whether the baseline's reading loop gives the plain path an inner loop of its own (tier_base.h).
 inline constexpr bool plain_runs = true; // NEON has registers enough for the plain path
 
+// read_plain loads 32 bytes from a number's start, and 16 and 32 bytes before its end.
+static_assert(read_pad >= 32 && read_front >= 32, "the block's pad and front room must hold those loads");
+
 // The digit values of the 16 bytes before `end`, with the lanes cleared where the 16 bytes at
 // `keep` (in last_bytes_mask) are 0: the block has room in front of its data for that load.
 inline uint8x16_t digits_ending_at(const char* end, const unsigned char* keep)

@@ -12,6 +12,9 @@
 namespace casegen {
 namespace {
 
+// put_two_eights stores 16 bytes below its value's blank.
+static_assert(write_front >= 17, "the writer's front room must hold the widest store below a value");
+
 CASEGEN_INLINE char* put_eight_digits(char* e, std::uint32_t v, bool padded)
 {
     uint8x16_t d = eight_digits_neon(v);
