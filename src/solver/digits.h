@@ -89,8 +89,6 @@ inline std::uint64_t value_of_eight(std::uint64_t d)
     return ((d & pairs) * (100 + (1000000ULL << 32)) + ((d >> 16) & pairs) * (1 + (10000ULL << 32))) >> 32;
 }
 
-
-
 } // namespace casegen
 
 // The baseline tier's kernels: plain words, or SSE2 on x86.

@@ -91,7 +91,6 @@ inline constexpr auto last_bytes_mask = [] {
     return t;
 }();
 
-
 } // namespace casegen
 
 // The baseline tier's plain path, read_plain (position& at, std::int64_t& out): false, with nothing
@@ -99,7 +98,6 @@ inline constexpr auto last_bytes_mask = [] {
 #include CASEGEN_BASELINE_FILE(reader.h)
 
 namespace casegen {
-
 
 // Reads one number, which must be followed by white space or the end of the file.
 inline got read_number(reader& r, std::int64_t& out)

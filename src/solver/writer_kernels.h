@@ -74,7 +74,6 @@ CASEGEN_INLINE char* put_blank(char* e, std::ptrdiff_t blank)
 namespace casegen {
 namespace {
 
-
 // The digits of every v < 1000 as one word: the ASCII digits in its top bytes, the last highest,
 // and their count in its lowest byte, which is below the first digit and is written over.
 constexpr auto small_words = [] {
