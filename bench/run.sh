@@ -54,11 +54,16 @@ exe=""
 [ "$target" = linux ] || exe=.exe
 casegens=("$bin/casegen$exe")
 [ "$target" = linux ] && casegens+=(build/bench-libcxx/casegen)
-# The build's tiers, narrowest first (the registry's list, solver/tiers.cpp): casegen runs the
-# widest, casegen-TIER each narrower one. tier_of PROGRAM-DIR TIER: the program of that tier there.
+# A build's tiers, narrowest first (the registry's list, solver/tiers.cpp), in its bench/tiers.txt:
+# casegen runs the widest, casegen-TIER each narrower one. tier_of BUILD-DIR TIER: the program of
+# that tier there.
+tier_of() {
+  local listed
+  read -r -a listed <"$1/bench/tiers.txt"
+  if [ "$2" = "${listed[-1]}" ]; then echo "$1/casegen$exe"; else echo "$1/bench/casegen-$2$exe"; fi
+}
 read -r -a tiers <"$bin/bench/tiers.txt"
 widest=${tiers[-1]}
-tier_of() { if [ "$2" = "$widest" ]; then echo "$1/casegen$exe"; else echo "$1/bench/casegen-$2$exe"; fi; }
 narrower=("${tiers[@]:0:${#tiers[@]}-1}")
 
 # Instructions, not seconds: the same count on every run of the same binary and data. Each count
@@ -185,14 +190,11 @@ for shape in mixed long; do
     for ((i = ${#set_tiers[@]} - 1; i >= 0; i--)); do
       tier=${set_tiers[i]} label=$(tr a-z A-Z <<<"${set_tiers[i]}") target_note=""
       if [ "$tier" = "${set_tiers[-1]}" ]; then
-        program=build/bench-$name/casegen
         eval "limit=\${${name}_target:-}"
         target_note=" ($emulator${limit:+; target at most $limit})"
-      else
-        program=build/bench-$name/bench/casegen-$tier
       fi
       printf '%-17s = %s instructions a value%s\n' "$name $label" \
-        "$(emulated_count "$emulator" "/tmp/casegen-bench-$name" "$program" "$shape")" "$target_note"
+        "$(emulated_count "$emulator" "/tmp/casegen-bench-$name" "$(tier_of "build/bench-$name" "$tier")" "$shape")" "$target_note"
     done
   done
   rm -rf "$dir"

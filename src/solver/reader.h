@@ -91,6 +91,27 @@ inline constexpr auto last_bytes_mask = [] {
     return t;
 }();
 
+// The end of the SIMD plain paths, once the digits at at.p are counted (`len`, 20 for 20 or
+// more): false, with nothing consumed, unless white space follows 1 to 19 of them (a NUL at the
+// block's end may be a number going on) and they are below 2^63. `value_ending_at(end, keep)`
+// converts the number in registers that end at its last byte, its lanes before cleared by
+// last_bytes_mask.of + len, so that every length takes the same steps.
+template <std::uint64_t (*value_ending_at)(const char* end, const unsigned char* keep)>
+CASEGEN_INLINE bool plain_number(position& at, std::size_t len, std::int64_t& out)
+{
+    const char* e = at.p + len;
+    std::uint32_t after = space_kinds.of[static_cast<unsigned char>(*e)];
+    if ((after >> len & 1) == 0)
+        return false;
+    std::uint64_t v = value_ending_at(e, last_bytes_mask.of + len);
+    if (static_cast<std::int64_t>(v) < 0) // below 2^64: at most 10^19 - 1
+        return false;
+    at.line += after >> 31;
+    at.p += len + 1;
+    out = static_cast<std::int64_t>(v);
+    return true;
+}
+
 } // namespace casegen
 
 // The baseline tier's plain path, read_plain (position& at, std::int64_t& out): false, with nothing
