@@ -79,9 +79,9 @@ inline constexpr byte_kinds space_kinds = [] {
 
 inline bool is_space(char c) { return space_kinds.of[static_cast<unsigned char>(c)] != 0; }
 
-// For the SIMD plain paths, which convert a number in registers that end at its last byte: keeps
-// the last `k` bytes of a 16-byte load (none for k <= 0, all for k >= 16) and clears those before
-// them: the load starting at of + 16 + k has 0xff from lane 16 - k on.
+// For the SIMD plain paths (SSE2's and AVX2's), which convert a number in registers that end at its
+// last byte: keeps the last `k` bytes of a 16-byte load (none for k <= 0, all for k >= 16) and
+// clears those before them: the load starting at of + 16 + k has 0xff from lane 16 - k on.
 inline constexpr auto last_bytes_mask = [] {
     struct {
         unsigned char of[64];
@@ -93,17 +93,16 @@ inline constexpr auto last_bytes_mask = [] {
 
 // The end of the SIMD plain paths, once the digits at at.p are counted (`len`, 20 for 20 or
 // more): false, with nothing consumed, unless white space follows 1 to 19 of them (a NUL at the
-// block's end may be a number going on) and they are below 2^63. `value_ending_at(end, keep)`
-// converts the number in registers that end at its last byte, its lanes before cleared by
-// last_bytes_mask.of + len, so that every length takes the same steps.
-template <std::uint64_t (*value_ending_at)(const char* end, const unsigned char* keep)>
-CASEGEN_INLINE bool plain_number(position& at, std::size_t len, std::int64_t& out)
+// block's end may be a number going on) and they are below 2^63. `value_of(len)` converts the
+// number in registers that end at its last byte, the lanes before it cleared, so that every
+// length takes the same steps.
+template <class ValueOf>
+CASEGEN_INLINE bool plain_number(position& at, std::size_t len, std::int64_t& out, ValueOf value_of)
 {
-    const char* e = at.p + len;
-    std::uint32_t after = space_kinds.of[static_cast<unsigned char>(*e)];
+    std::uint32_t after = space_kinds.of[static_cast<unsigned char>(at.p[len])];
     if ((after >> len & 1) == 0)
         return false;
-    std::uint64_t v = value_ending_at(e, last_bytes_mask.of + len);
+    std::uint64_t v = value_of(len);
     if (static_cast<std::int64_t>(v) < 0) // below 2^64: at most 10^19 - 1
         return false;
     at.line += after >> 31;

@@ -47,16 +47,17 @@ inline void read_values_in_runs(std::int64_t* to, std::int64_t* const end, value
     std::int64_t all_bits = 0;
     position at = in.at;
     while (to != end) {
-        std::int64_t v;
-        while (read_plain(at, v)) {
-            halvings += static_cast<std::uint32_t>(bring_down(v, h));
-            all_bits |= v;
-            *to = v;
+        std::int64_t p; // not v, whose address read_rest takes: it would be stored each time
+        while (read_plain(at, p)) {
+            halvings += static_cast<std::uint32_t>(bring_down(p, h));
+            all_bits |= p;
+            *to = p;
             if (++to == end)
                 break;
         }
         if (to == end)
             break;
+        std::int64_t v;
         in.at = at;
         got g = read_rest(in, v);
         at = in.at;

@@ -22,18 +22,15 @@ inline std::uint64_t nibbles_of(uint8x16_t bytes)
 
 // --- Reading: bytes to values ------------------------------------------------------------------
 
-// A nibble of ones for each of the 16 bytes of `x` that is not an ASCII digit: less '0', a byte
+// A nibble of ones for each of the 16 bytes of `d`, ASCII less '0', that is not a digit: a byte
 // is below 10 exactly when it is a digit (the rest wrap round above it).
-inline std::uint64_t non_digit_nibbles(uint8x16_t x)
-{
-    return nibbles_of(vcgeq_u8(vsubq_u8(x, vdupq_n_u8('0')), vdupq_n_u8(10)));
-}
+inline std::uint64_t non_digit_nibbles(uint8x16_t d) { return nibbles_of(vcgeq_u8(d, vdupq_n_u8(10))); }
 
 // The value of up to 19 digit values (0 to 9) as two registers: `last` the last 16 digits, `first`
-// those before them in its last three lanes, the lanes before cleared. Each step multiplies the
-// lanes by their weights and adds neighbours, the first digits' lanes and the last 16's side by
-// side: pairs below 100 (9 * 10 + 9 fits a byte), quads below 10^4 (16 bits), eights below 10^8
-// (32 bits). (first * 10^8 + high) * 10^8 + low is below 10^19 < 2^64.
+// those before them in its lanes 5 to 7, the other lanes cleared. Each step multiplies the lanes
+// by their weights and adds neighbours, the first digits' lanes and the last 16's side by side:
+// pairs below 100 (9 * 10 + 9 fits a byte), quads below 10^4 (16 bits), eights below 10^8 (32
+// bits). (first * 10^8 + high) * 10^8 + low is below 10^19 < 2^64.
 inline std::uint64_t value_of_digits(uint8x16_t first, uint8x16_t last)
 {
     const uint8x16_t tens = vreinterpretq_u8_u16(vdupq_n_u16(1 << 8 | 10));         // 10, 1, 10, 1, ...
@@ -42,10 +39,10 @@ inline std::uint64_t value_of_digits(uint8x16_t first, uint8x16_t last)
     uint8x16_t pairs = vpaddq_u8(vmulq_u8(first, tens), vmulq_u8(last, tens)); // first's 8, then last's 8
     uint16x8_t quads = vpaddq_u16(vmull_u8(vget_low_u8(pairs), vget_low_u8(hundreds)), vmull_high_u8(pairs, hundreds));
     uint32x4_t eights = vpaddq_u32(vmull_u16(vget_low_u16(quads), vget_low_u16(ten_thousands)),
-                                   vmull_high_u16(quads, ten_thousands)); // first's two (the first 0), last's two
-    // high * 10^8 + low in the vector unit; then the head's 10^16s.
-    uint64x2_t parts = vmull_u32(vget_high_u32(eights), vcreate_u32(std::uint64_t{1} << 32 | 100000000));
-    return vgetq_lane_u32(eights, 1) * std::uint64_t{10000000000000000} + vaddvq_u64(parts);
+                                   vmull_high_u16(quads, ten_thousands)); // first's value, 0, last's high and low
+    const uint32x4_t e8_and_1 = vcombine_u32(vdup_n_u32(0), vcreate_u32(std::uint64_t{1} << 32 | 100000000));
+    std::uint64_t head = vgetq_lane_u64(vreinterpretq_u64_u32(eights), 0);
+    return head * std::uint64_t{10000000000000000} + vaddvq_u64(vmull_high_u32(eights, e8_and_1));
 }
 
 // --- Writing: values to bytes ------------------------------------------------------------------
@@ -57,21 +54,21 @@ inline std::uint64_t value_of_digits(uint8x16_t first, uint8x16_t last)
 inline uint8x16_t digits_of_quads(uint32x4_t quads)
 {
     uint32x4_t hundreds = vshrq_n_u32(vmulq_n_u32(quads, 5243), 19);
-    uint32x4_t rest = vmlsq_n_u32(quads, hundreds, 100);
-    uint16x8_t pairs = vreinterpretq_u16_u32(vorrq_u32(hundreds, vshlq_n_u32(rest, 16)));
+    uint16x8_t pairs = vreinterpretq_u16_u32(vsliq_n_u32(hundreds, vmlsq_n_u32(quads, hundreds, 100), 16));
     uint16x8_t tens = vshrq_n_u16(vmulq_n_u16(pairs, 103), 10);
-    uint16x8_t units = vmlsq_n_u16(pairs, tens, 10);
-    return vorrq_u8(vreinterpretq_u8_u16(vorrq_u16(tens, vshlq_n_u16(units, 8))), vdupq_n_u8('0'));
+    uint16x8_t digits = vsliq_n_u16(tens, vmlsq_n_u16(pairs, tens, 10), 8);
+    return vorrq_u8(vreinterpretq_u8_u16(digits), vdupq_n_u8('0'));
 }
 
 // The 16 digits of high * 10^8 + low (both below 10^8), leading zeros included, the first in
-// byte 0: both split by 10^4 at once, x / 10^4 as x * 0xd1b71759 >> 45 (exact below 2^32).
+// byte 0: both split by 10^4 at once in 64-bit lanes, x / 10^4 as x * 0xd1b71759 >> 45 (exact
+// below 2^32), the remainder then put above the quotient.
 inline uint8x16_t sixteen_digits(std::uint32_t high, std::uint32_t low)
 {
     uint32x2_t x = vset_lane_u32(low, vdup_n_u32(high), 1);
-    uint32x2_t q = vshr_n_u32(vshrn_n_u64(vmull_n_u32(x, 0xd1b71759), 32), 13);
-    uint32x2_t r = vmls_n_u32(x, q, 10000);
-    return digits_of_quads(vcombine_u32(vzip1_u32(q, r), vzip2_u32(q, r)));
+    uint64x2_t q = vshrq_n_u64(vmull_n_u32(x, 0xd1b71759), 45);
+    uint32x4_t r = vmlsq_n_u32(vreinterpretq_u32_u64(vmovl_u32(x)), vreinterpretq_u32_u64(q), 10000);
+    return digits_of_quads(vreinterpretq_u32_u64(vsliq_n_u64(q, vreinterpretq_u64_u32(r), 32)));
 }
 
 // The 8 digits of v < 10^8 in bytes 0 to 7: one split, cheaper in general registers.

@@ -38,7 +38,7 @@ inline bool read_plain(position& at, std::int64_t& out)
     std::uint32_t stops = non_digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))) |
                           non_digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16))) << 16;
     auto len = static_cast<std::size_t>(std::countr_zero(stops | 1u << 20)); // 20 for 20 or more digits
-    return plain_number<value_ending_at>(at, len, out);
+    return plain_number(at, len, out, [s](std::size_t n) { return value_ending_at(s + n, last_bytes_mask.of + n); });
 }
 
 } // namespace casegen
