@@ -48,14 +48,16 @@ inline std::uint64_t value_of_digits(uint8x16_t first, uint8x16_t last)
 // --- Writing: values to bytes ------------------------------------------------------------------
 
 // The 16 ASCII digits of four numbers below 10^4, one in each 32-bit lane, the first lane's first.
-// A quad n becomes n / 100 (n * 5243 >> 19, exact below 43699) and n % 100 in the two 16-bit
-// halves of its lane; a pair p then its tens p / 10 (p * 103 >> 10, exact below 100) and units in
-// the two bytes of its half.
+// A quad n becomes n / 100 and n % 100 in the two 16-bit halves of its lane; a pair p then its
+// tens p / 10 and units in the two bytes of its half. Each quotient is a doubling multiply's high
+// half, 2 * x * c >> (lane bits) with c = ceil(2^(bits - 1) / d): it exceeds x / d by less than
+// x / 2^(bits - 1) (x below 10^4 < 2^15 in 32-bit lanes, below 100 in 16-bit lanes), which the
+// fraction of x / d, at most 1 - 1 / d, leaves room for.
 inline uint8x16_t digits_of_quads(uint32x4_t quads)
 {
-    uint32x4_t hundreds = vshrq_n_u32(vmulq_n_u32(quads, 5243), 19);
+    auto hundreds = vreinterpretq_u32_s32(vqdmulhq_n_s32(vreinterpretq_s32_u32(quads), 21474837)); // 2^31 / 100
     uint16x8_t pairs = vreinterpretq_u16_u32(vsliq_n_u32(hundreds, vmlsq_n_u32(quads, hundreds, 100), 16));
-    uint16x8_t tens = vshrq_n_u16(vmulq_n_u16(pairs, 103), 10);
+    auto tens = vreinterpretq_u16_s16(vqdmulhq_n_s16(vreinterpretq_s16_u16(pairs), 3277)); // 2^15 / 10
     uint16x8_t digits = vsliq_n_u16(tens, vmlsq_n_u16(pairs, tens, 10), 8);
     return vorrq_u8(vreinterpretq_u8_u16(digits), vdupq_n_u8('0'));
 }
