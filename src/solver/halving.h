@@ -9,10 +9,10 @@
 
 namespace casegen {
 
-// By a value's top bit t: shifting off the bits it has beyond lim's width takes shift[t] halvings
-// and leaves it at that width, one halving short when it is then still above lim, that is when it
-// is above last[t]. The top bit is taken of v | 1 (0 goes with 1), and of a negative value as
-// unsigned: 63, where nothing is halved.
+// By a value's row (halving_row): shifting off the bits it has beyond lim's width takes shift[r]
+// halvings and leaves it at that width, one halving short when it is then still above lim, that
+// is when it is above last[r]. A value's row stands for its top bit (row_top_bit): 0 goes with 1,
+// and a negative value, taken as unsigned, has bit 63, where nothing is halved.
 struct halving_table {
     std::uint64_t last[64];
     int shift[64];
@@ -21,6 +21,19 @@ struct halving_table {
     int limit_width;
 };
 
+// The row of `u`: the leading zeros of u | 1 where the baseline counts them in one instruction
+// (halving_by_zeros), else its top bit, which x86 finds in one.
+inline unsigned halving_row(std::uint64_t u)
+{
+    if constexpr (halving_by_zeros)
+        return static_cast<unsigned>(leading_zeros(u | 1));
+    else
+        return static_cast<unsigned>(63 ^ leading_zeros(u | 1));
+}
+
+// The top bit of the values of row `r`.
+constexpr int row_top_bit(int r) { return halving_by_zeros ? 63 - r : r; }
+
 // Fills the table for the limit `lim` >= 0.
 void fill(halving_table& h, std::int64_t lim);
 
@@ -28,8 +41,8 @@ void fill(halving_table& h, std::int64_t lim);
 inline int bring_down(std::int64_t& v, const halving_table& h)
 {
     auto u = static_cast<std::uint64_t>(v);
-    auto t = static_cast<unsigned>(63 ^ leading_zeros(u | 1)); // the top bit
-    int k = h.shift[t] + (u > h.last[t]);
+    unsigned r = halving_row(u);
+    int k = h.shift[r] + (u > h.last[r]);
     v = static_cast<std::int64_t>(u >> k); // k = 0 for a negative value
     return k;
 }

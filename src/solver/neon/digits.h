@@ -13,6 +13,10 @@ namespace casegen {
 
 inline constexpr const char* baseline_needs = "Advanced SIMD (NEON)";
 
+// The halving table's rows go by a value's leading zeros (halving.h): clz counts them, 64 for 0,
+// in one instruction.
+inline constexpr bool halving_by_zeros = true;
+
 // A nibble for each of the 16 bytes of a compare's result, the first byte's lowest: NEON has no
 // movemask, and narrowing each 16-bit lane by 4 bits keeps half of each byte.
 inline std::uint64_t nibbles_of(uint8x16_t bytes)

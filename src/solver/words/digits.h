@@ -9,6 +9,9 @@ namespace casegen {
 
 inline constexpr const char* baseline_needs = "64-bit integer words";
 
+// The halving table's rows go by a value's top bit (halving.h), as on x86.
+inline constexpr bool halving_by_zeros = false;
+
 // --- Writing: values to bytes ------------------------------------------------------------------
 
 // v < 10^8 as four numbers below 100, one in each 16-bit lane; each lane / 100 as * 10486 >> 20,
