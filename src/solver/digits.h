@@ -47,6 +47,18 @@ inline int leading_zeros(std::uint64_t v)
     }
 }
 
+// The top bit of v > 0: on 32-bit targets from the half that has it, so that each path is one
+// bit scan (63 ^ leading_zeros would be a scan and two XORs there).
+inline int top_bit(std::uint64_t v)
+{
+    if constexpr (wide_words) {
+        return 63 ^ std::countl_zero(v);
+    } else {
+        auto high = static_cast<std::uint32_t>(v >> 32);
+        return high != 0 ? 32 + (31 ^ std::countl_zero(high)) : 31 ^ std::countl_zero(static_cast<std::uint32_t>(v));
+    }
+}
+
 // The bits `v` needs: 0 for 0.
 inline int bit_width(std::uint64_t v)
 {

@@ -28,7 +28,7 @@ inline unsigned halving_row(std::uint64_t u)
     if constexpr (halving_by_zeros)
         return static_cast<unsigned>(leading_zeros(u | 1));
     else
-        return static_cast<unsigned>(63 ^ leading_zeros(u | 1));
+        return static_cast<unsigned>(top_bit(u | 1));
 }
 
 // The top bit of the values of row `r`.

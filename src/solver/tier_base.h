@@ -1,5 +1,5 @@
 // The baseline tier: the plain paths of reader.h and the writer of writer.cpp, as every build
-// for this instruction set runs them. Its reading loop is here to be inlined into solve_case.
+// for this instruction set runs them. Its reading loop is here to be inlined into read_case.
 #pragma once
 
 #include "tiers.h"

@@ -1,6 +1,7 @@
 // The tiers of the number code: each tier's value loops, and which of them this CPU runs. The
 // loops of a tier are compiled for its instructions alone and reached through one table, chosen
-// once before the first case, so that a case costs one indirect call to read and one to write.
+// once before the first case, so that a case costs one indirect call to read (read_case.h) and
+// one to write.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +26,19 @@ struct values_read {
 extern reader case_input;
 extern halving_table case_halvings;
 
+// The case data, which lives for the whole run; each case overwrites what it reads.
+extern std::int64_t n;
+extern std::int64_t m;
+extern std::int64_t a[capacity];
+extern line_values a_kind; // what the writer may take for granted of `a`
+
+// A tier's reading loop: reads values from case_input into [to, end), each brought down by
+// case_halvings. read_case (read_case.h) calls it.
+using read_values_loop = void (*)(std::int64_t* to, std::int64_t* end, values_read& r);
+
 struct tier_kernels {
-    // Reads values from case_input into [to, end), each brought down by case_halvings.
-    void (*read_values)(std::int64_t* to, std::int64_t* end, values_read& r);
+    // Reads the case into the case data: read_case<the tier's loop>.
+    void (*read_case)(solved& r);
     // As put_line (writer.h).
     bool (*put_line)(writer& w, const std::int64_t* values, std::int64_t count, bool blanks, line_values kind);
 };
@@ -44,8 +55,8 @@ struct tier_entry {
 extern const tier_entry tier_registry[];
 extern const int tier_count;
 
-// The baseline tier's loops (SSE2 on x86, 64-bit words elsewhere); each wider tier's are in its
-// folder, named in the registry alone.
+// The baseline tier's loops (SSE2 on x86, NEON on 64-bit ARM, words elsewhere); each wider
+// tier's are in its folder, named in the registry alone.
 extern const tier_kernels base_kernels;
 
 // The tier in use: chosen from the registry once, before the first case.

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "../read_case.h"
 #include "../tiers.h"
 #include "../writer_kernels.h"
 
@@ -383,6 +384,6 @@ bool write_line(writer& w, const std::int64_t* values, std::int64_t count, bool 
 CASEGEN_AVX2_END
 
 // Named in the registry (tiers.cpp); extern, since a const object would be this file's alone.
-extern const tier_kernels avx2_kernels{avx2::read_values, avx2::write_line};
+extern const tier_kernels avx2_kernels{read_case<avx2::read_values>, avx2::write_line};
 
 } // namespace casegen

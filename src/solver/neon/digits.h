@@ -13,8 +13,8 @@ namespace casegen {
 
 inline constexpr const char* baseline_needs = "Advanced SIMD (NEON)";
 
-// The halving table's rows go by a value's leading zeros (halving.h): clz counts them, 64 for 0,
-// in one instruction.
+// The halving table's rows go by the leading zeros of v | 1 (halving.h): clz counts them in one
+// instruction.
 inline constexpr bool halving_by_zeros = true;
 
 // A nibble for each of the 16 bytes of a compare's result, the first byte's lowest: NEON has no
