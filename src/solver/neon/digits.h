@@ -30,20 +30,19 @@ inline std::uint64_t nibbles_of(uint8x16_t bytes)
 // is below 10 exactly when it is a digit (the rest wrap round above it).
 inline std::uint64_t non_digit_nibbles(uint8x16_t d) { return nibbles_of(vcgeq_u8(d, vdupq_n_u8(10))); }
 
-// The value of up to 19 digit values (0 to 9) as two registers: `last` the last 16 digits, `first`
-// those before them in its lanes 5 to 7, the other lanes cleared. Each step multiplies the lanes
-// by their weights and adds neighbours, the first digits' lanes and the last 16's side by side:
-// pairs below 100 (9 * 10 + 9 fits a byte), quads below 10^4 (16 bits), eights below 10^8 (32
-// bits). (first * 10^8 + high) * 10^8 + low is below 10^19 < 2^64.
-inline std::uint64_t value_of_digits(uint8x16_t first, uint8x16_t last)
+// The value of up to ten pairs of digits (each below 100), the last in lane 15, the seven before
+// it in lanes 14 down to 8, and the two before those in lanes 3 and 2, the other lanes 0. `umull`
+// by (100, 1) and `addp` give quads below 10^4 (16 bits), `umull` by (10^4, 1) and `addp` eights
+// below 10^8 (32 bits): the first digits' (at most three), 0, and the last 16's high and low
+// eight. high * 10^8 + low by one more `umull` and `addp`, then the head's 10^16s: the value of
+// 19 digits is below 10^19 < 2^64.
+inline std::uint64_t value_of_pairs(uint8x16_t pairs)
 {
-    const uint8x16_t tens = vreinterpretq_u8_u16(vdupq_n_u16(1 << 8 | 10));         // 10, 1, 10, 1, ...
-    const uint8x16_t hundreds = vreinterpretq_u8_u16(vdupq_n_u16(1 << 8 | 100));    // 100, 1, ...
+    const uint8x16_t hundreds = vreinterpretq_u8_u16(vdupq_n_u16(1 << 8 | 100)); // 100, 1, ...
     const uint16x8_t ten_thousands = vreinterpretq_u16_u32(vdupq_n_u32(1 << 16 | 10000));
-    uint8x16_t pairs = vpaddq_u8(vmulq_u8(first, tens), vmulq_u8(last, tens)); // first's 8, then last's 8
     uint16x8_t quads = vpaddq_u16(vmull_u8(vget_low_u8(pairs), vget_low_u8(hundreds)), vmull_high_u8(pairs, hundreds));
     uint32x4_t eights = vpaddq_u32(vmull_u16(vget_low_u16(quads), vget_low_u16(ten_thousands)),
-                                   vmull_high_u16(quads, ten_thousands)); // first's value, 0, last's high and low
+                                   vmull_high_u16(quads, ten_thousands));
     const uint32x4_t e8_and_1 = vcombine_u32(vdup_n_u32(0), vcreate_u32(std::uint64_t{1} << 32 | 100000000));
     std::uint64_t head = vgetq_lane_u64(vreinterpretq_u64_u32(eights), 0);
     return head * std::uint64_t{10000000000000000} + vaddvq_u64(vmull_high_u32(eights, e8_and_1));

@@ -15,35 +15,40 @@ inline constexpr bool plain_runs = true; // NEON has registers enough for the pl
 // read_plain loads 32 bytes from a number's start.
 static_assert(read_pad >= 32, "the block's pad must hold that load");
 
-// By a number's length `len` (0 to 20), where the two registers that value_of_digits converts
-// take their lanes from among the 32 bytes at its start, less '0' (`low` the first 16 of them,
-// `high` the rest): the last 16 digits end in the last lane of `last`, which takes some of them
-// from `high` and then the ones before from `low`; the digits before them end in lane 7 of
-// `first`, from `low`. 0xff, which a table lookup turns into 0 (and the second lookup into the
-// lane it has), marks the lanes that take nothing.
+// By a number's length `len` (0 to 20), where its pairs of digits take their digits from among
+// the 32 bytes at its start, less '0' (`low` the first 16 of them, `high` the rest). Pair k from
+// the end (the last digit its units, the one before its tens) goes to lane 15 - k, the ninth and
+// tenth (a 19-digit number's first three digits) to lanes 3 and 2, so that the value of pairs
+// lands in registers as value_of_pairs takes them. Each of a pair's two digits comes from `high`
+// or else `low`: 0xff, which a table lookup turns into 0 (and the second lookup into the lane it
+// has), marks the lanes that take nothing from that register.
 struct lanes_of_length {
-    std::uint8_t first[16], last_from_high[16], last_from_low[16], unused[16]; // 64 bytes: a shift
+    std::uint8_t tens_from_high[16], tens_from_low[16], units_from_high[16], units_from_low[16];
 };
-inline constexpr auto right_aligned = [] {
+inline constexpr auto pair_lanes = [] {
     struct {
         lanes_of_length of[21];
     } t{};
+    auto from = [](std::uint8_t* from_high, std::uint8_t* from_low, int lane, int p) {
+        from_high[lane] = static_cast<std::uint8_t>(p >= 16 ? p - 16 : 0xff);
+        from_low[lane] = static_cast<std::uint8_t>(p >= 0 && p < 16 ? p : 0xff);
+    };
     for (int len = 0; len <= 20; ++len) {
         lanes_of_length& l = t.of[len];
-        for (int i = 0; i < 16; ++i) {
-            int p = len - 16 + i; // the byte that lane i of `last` takes
-            l.last_from_high[i] = static_cast<std::uint8_t>(p >= 16 ? p - 16 : 0xff);
-            l.last_from_low[i] = static_cast<std::uint8_t>(p >= 0 && p < 16 ? p : 0xff);
-            int head = len - 16; // digits before the last 16
-            l.first[i] = static_cast<std::uint8_t>(i < 8 && i >= 8 - head ? i - (8 - head) : 0xff);
-            l.unused[i] = 0;
+        for (int i = 0; i < 16; ++i)
+            l.tens_from_high[i] = l.tens_from_low[i] = l.units_from_high[i] = l.units_from_low[i] = 0xff;
+        for (int k = 0; k < 10; ++k) {
+            int lane = k < 8 ? 15 - k : 11 - k;
+            from(l.tens_from_high, l.tens_from_low, lane, len - 2 - 2 * k);
+            from(l.units_from_high, l.units_from_low, lane, len - 1 - 2 * k);
         }
     }
     return t;
 }();
 
 // The plain path, its digits counted in 32 bytes looked at at once (plain_number, reader.h), and
-// moved from those registers into the two that value_of_digits converts, by table lookups.
+// made pairs from those registers by table lookups: the tens of every pair in one register, the
+// units in another, and one multiply-add.
 inline bool read_plain(position& at, std::int64_t& out)
 {
     const auto* s = reinterpret_cast<const std::uint8_t*>(at.p);
@@ -53,9 +58,10 @@ inline bool read_plain(position& at, std::int64_t& out)
     // 20 for 20 or more digits
     auto len = static_cast<std::size_t>(first != 0 ? std::countr_zero(first) / 4 : 16 + std::countr_zero(then | 0xf0000) / 4);
     return plain_number(at, len, out, [low, high](std::size_t n) {
-        const lanes_of_length& l = right_aligned.of[n];
-        uint8x16_t last = vqtbx1q_u8(vqtbl1q_u8(high, vld1q_u8(l.last_from_high)), low, vld1q_u8(l.last_from_low));
-        return value_of_digits(vqtbl1q_u8(low, vld1q_u8(l.first)), last);
+        uint8x16x4_t l = vld1q_u8_x4(pair_lanes.of[n].tens_from_high);
+        uint8x16_t tens = vqtbx1q_u8(vqtbl1q_u8(high, l.val[0]), low, l.val[1]);
+        uint8x16_t units = vqtbx1q_u8(vqtbl1q_u8(high, l.val[2]), low, l.val[3]);
+        return value_of_pairs(vmlaq_u8(units, tens, vdupq_n_u8(10))); // 9 * 10 + 9 fits a byte
     });
 }
 
