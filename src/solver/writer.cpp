@@ -35,7 +35,7 @@ bool put_values(writer& w, const std::int64_t* values, std::int64_t count, bool 
             }
             --v;
             e = put_blank(e, blank);
-            e = put_value<kind == line_values::any>(e, *v);
+            e = put_value<kind == line_values::any, kind == line_values::below_2_53>(e, *v);
         }
         if (!w.dst.write(w.dst.context, e, static_cast<std::size_t>(last - e)))
             return false;
@@ -51,7 +51,8 @@ bool put_line(writer& w, const std::int64_t* values, std::int64_t count, bool bl
     switch (kind) {
     case line_values::below_2_26:
         return put_values<line_values::below_2_26>(w, values, count, blanks);
-    case line_values::below_2_53: // no path of its own here
+    case line_values::below_2_53:
+        return put_values<line_values::below_2_53>(w, values, count, blanks);
     case line_values::non_negative:
         return put_values<line_values::non_negative>(w, values, count, blanks);
     default:

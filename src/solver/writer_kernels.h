@@ -98,7 +98,8 @@ CASEGEN_INLINE char* put_small(char* e, std::uint32_t v)
 }
 
 // `signed_values`: whether any value may be negative; without, there is no sign to test.
-template <bool signed_values>
+// `sixteen_at_most`: whether every value is below 10^16, so that none has a head to test for.
+template <bool signed_values, bool sixteen_at_most = false>
 CASEGEN_INLINE char* put_value(char* e, std::int64_t value)
 {
     auto v = static_cast<std::uint64_t>(value);
@@ -110,7 +111,10 @@ CASEGEN_INLINE char* put_value(char* e, std::int64_t value)
         e = put_eight_digits(e, static_cast<std::uint32_t>(v), false);
     } else {
         split s = split_e8(v); // s.top below 2^38
-        if (s.top < e8) {
+        bool headless = true;
+        if constexpr (!sixteen_at_most)
+            headless = s.top < e8;
+        if (headless) {
             e = put_sixteen_digits(e, static_cast<std::uint32_t>(s.top), s.low, false);
         } else {
             std::uint32_t head = static_cast<std::uint32_t>(s.top >> 8) / 390625; // top / 10^8: 10^8 = 2^8 * 390625
