@@ -14,8 +14,8 @@ namespace casegen {
 // is when it is above last[r]. A value's row stands for its top bit (row_top_bit): 0 goes with 1,
 // and a negative value, taken as unsigned, has bit 63, where nothing is halved.
 struct halving_table {
+    int shift[64]; // first: bring_down_plain's one lookup needs no offset
     std::uint64_t last[64];
-    int shift[64];
     // lim itself and its bits (0 for 0), for code that works the count out rather than look it up
     std::int64_t limit;
     int limit_width;
@@ -44,6 +44,19 @@ inline int bring_down(std::int64_t& v, const halving_table& h)
     unsigned r = halving_row(u);
     int k = h.shift[r] + (u > h.last[r]);
     v = static_cast<std::int64_t>(u >> k); // k = 0 for a negative value
+    return k;
+}
+
+// The same for a value known to be non-negative (as the plain path's are), with one lookup: after
+// the shift the value is above lim exactly when it was above last[r] before it. `lim` is the
+// table's, which the caller keeps in a register: a store of a value might change h.limit, for
+// all the compiler knows, so it would be loaded anew for every value.
+inline int bring_down_plain(std::int64_t& v, const halving_table& h, std::uint64_t lim)
+{
+    auto u = static_cast<std::uint64_t>(v);
+    int s = h.shift[halving_row(u)];
+    int k = s + ((u >> s) > lim);
+    v = static_cast<std::int64_t>(u >> k);
     return k;
 }
 

@@ -43,13 +43,14 @@ inline void read_values_in_runs(std::int64_t* to, std::int64_t* const end, value
 {
     reader& in = case_input;
     const halving_table& h = case_halvings;
+    const auto limit = static_cast<std::uint64_t>(h.limit);
     std::uint32_t halvings = 0;
     std::int64_t all_bits = 0;
     position at = in.at;
     while (to != end) {
         std::int64_t p; // not v, whose address read_rest takes: it would be stored each time
         while (read_plain(at, p)) {
-            halvings += static_cast<std::uint32_t>(bring_down(p, h));
+            halvings += static_cast<std::uint32_t>(bring_down_plain(p, h, limit));
             all_bits |= p;
             *to = p;
             if (++to == end)

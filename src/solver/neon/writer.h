@@ -18,15 +18,20 @@ static_assert(write_front >= 17, "the writer's front room must hold the widest s
 CASEGEN_INLINE char* put_eight_digits(char* e, std::uint32_t v, bool padded)
 {
     uint8x16_t d = eight_digits_neon(v);
-    vst1_u8(reinterpret_cast<std::uint8_t*>(e - 8), vget_low_u8(d));
-    return e - 8 + (padded ? 0 : leading_zero_digits(d, 7));
+    char* start = e - 8;
+    vst1_u8(reinterpret_cast<std::uint8_t*>(start), vget_low_u8(d));
+    return start + (padded ? 0 : leading_zero_digits(d, 7));
 }
 
 CASEGEN_INLINE char* put_sixteen_digits(char* e, std::uint32_t high, std::uint32_t low, bool padded)
 {
     uint8x16_t d = sixteen_digits(high, low);
-    vst1q_u8(reinterpret_cast<std::uint8_t*>(e - 16), d);
-    return e - 16 + (padded ? 0 : leading_zero_digits(d, 15));
+    char* start = e - 16;
+    vst1q_u8(reinterpret_cast<std::uint8_t*>(start), d);
+    if (padded)
+        return start;
+    // high is not 0 unless padded: a digit of the first eight is not '0', and the count needs no bound
+    return start + static_cast<std::size_t>(std::countr_zero(nonzero_digit_nibbles(d))) / 4;
 }
 
 // Two values below 10^8, `first` before `second`, each followed by `blank` (0 or 1) blanks, made
