@@ -65,24 +65,25 @@ inline uint8x16_t digits_of_quads(uint32x4_t quads)
     return vorrq_u8(vreinterpretq_u8_u16(digits), vdupq_n_u8('0'));
 }
 
-// The 16 digits of high * 10^8 + low (both below 10^8), leading zeros included, the first in
-// byte 0: both split by 10^4 at once in 64-bit lanes, x / 10^4 as x * 0xd1b71759 >> 45 (exact
-// below 2^32), the remainder then put above the quotient.
-inline uint8x16_t sixteen_digits(std::uint32_t high, std::uint32_t low)
+// The 16 digits of the two numbers below 10^8 in `x`, its lane 0's first, leading zeros included:
+// both split by 10^4 at once in 64-bit lanes, x / 10^4 as x * 0xd1b71759 >> 45 (exact below
+// 2^32), the remainder then put above the quotient.
+inline uint8x16_t digits_of_eights(uint32x2_t x)
 {
-    uint32x2_t x = vset_lane_u32(low, vdup_n_u32(high), 1);
     uint64x2_t q = vshrq_n_u64(vmull_n_u32(x, 0xd1b71759), 45);
     uint32x4_t r = vmlsq_n_u32(vreinterpretq_u32_u64(vmovl_u32(x)), vreinterpretq_u32_u64(q), 10000);
     return digits_of_quads(vreinterpretq_u32_u64(vsliq_n_u64(q, vreinterpretq_u64_u32(r), 32)));
 }
 
-// The 8 digits of v < 10^8 in bytes 0 to 7: one split, cheaper in general registers.
-inline uint8x16_t eight_digits_neon(std::uint32_t v)
+// The 16 digits of high * 10^8 + low (both below 10^8), the first in byte 0.
+inline uint8x16_t sixteen_digits(std::uint32_t high, std::uint32_t low)
 {
-    std::uint32_t q = v / 10000;
-    uint32x2_t quads = vset_lane_u32(v - q * 10000, vdup_n_u32(q), 1);
-    return digits_of_quads(vcombine_u32(quads, quads));
+    return digits_of_eights(vset_lane_u32(low, vdup_n_u32(high), 1));
 }
+
+// The 8 digits of v < 10^8 in bytes 0 to 7: the same steps as sixteen_digits, so that the
+// constants of both stay in vector registers.
+inline uint8x16_t eight_digits_neon(std::uint32_t v) { return digits_of_eights(vcreate_u32(v)); }
 
 // A nibble of ones for each byte of the ASCII digits `d` that is not '0'.
 inline std::uint64_t nonzero_digit_nibbles(uint8x16_t d) { return nibbles_of(vcgtq_u8(d, vdupq_n_u8('0'))); }
