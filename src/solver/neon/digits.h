@@ -88,10 +88,25 @@ inline uint8x16_t eight_digits_neon(std::uint32_t v) { return digits_of_eights(v
 // A nibble of ones for each byte of the ASCII digits `d` that is not '0'.
 inline std::uint64_t nonzero_digit_nibbles(uint8x16_t d) { return nibbles_of(vcgtq_u8(d, vdupq_n_u8('0'))); }
 
-// The leading '0' bytes of ASCII digits `d`, at most `most`.
-inline std::size_t leading_zero_digits(uint8x16_t d, int most)
+// The same for the digits of two values of eight, `d`'s halves, but with each value's last digit
+// taken as shown whatever it is (a value of 0 shows one), and each half's nibbles reversed: its
+// first digit's is the highest of its 32 bits, so that one count of leading zero bits finds where
+// it begins (countr_zero would be two instructions).
+inline std::uint64_t shown_digit_nibbles_reversed(uint8x16_t d)
 {
-    return static_cast<std::size_t>(std::countr_zero(nonzero_digit_nibbles(d) | std::uint64_t{1} << (4 * most))) / 4;
+    const uint8x16_t below = vreinterpretq_u8_u64(vdupq_n_u64(0x2f30303030303030)); // '0', or '0' - 1 in byte 7
+    return nibbles_of(vrev64q_u8(vcgtq_u8(d, below)));
+}
+
+// The leading '0' digits of the value of eight whose nibbles (shown_digit_nibbles_reversed) are
+// the low 32 bits of `nibbles`, and of the one whose are the high 32 bits.
+inline std::size_t leading_zeros_of_low(std::uint64_t nibbles)
+{
+    return static_cast<std::size_t>(std::countl_zero(static_cast<std::uint32_t>(nibbles))) / 4;
+}
+inline std::size_t leading_zeros_of_high(std::uint64_t nibbles)
+{
+    return static_cast<std::size_t>(std::countl_zero(nibbles)) / 4;
 }
 
 } // namespace casegen

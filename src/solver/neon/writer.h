@@ -20,7 +20,7 @@ CASEGEN_INLINE char* put_eight_digits(char* e, std::uint32_t v, bool padded)
     uint8x16_t d = eight_digits_neon(v);
     char* start = e - 8;
     vst1_u8(reinterpret_cast<std::uint8_t*>(start), vget_low_u8(d));
-    return start + (padded ? 0 : leading_zero_digits(d, 7));
+    return start + (padded ? 0 : leading_zeros_of_low(shown_digit_nibbles_reversed(d)));
 }
 
 CASEGEN_INLINE char* put_sixteen_digits(char* e, std::uint32_t high, std::uint32_t low, bool padded)
@@ -39,12 +39,12 @@ CASEGEN_INLINE char* put_sixteen_digits(char* e, std::uint32_t high, std::uint32
 CASEGEN_INLINE char* put_two_eights(char* e, std::uint32_t first, std::uint32_t second, std::ptrdiff_t blank)
 {
     uint8x16_t d = sixteen_digits(first, second);
-    std::uint64_t others = nonzero_digit_nibbles(d);
+    std::uint64_t shown = shown_digit_nibbles_reversed(d);
     e = put_blank(e, blank);
     vst1q_u8(reinterpret_cast<std::uint8_t*>(e - 16), d);
-    e = put_blank(e - 8 + std::countr_zero(others >> 32 | std::uint64_t{1} << 28) / 4, blank);
+    e = put_blank(e - 8 + leading_zeros_of_high(shown), blank);
     vst1_u8(reinterpret_cast<std::uint8_t*>(e - 8), vget_low_u8(d));
-    return e - 8 + std::countr_zero(others | std::uint64_t{1} << 28) / 4;
+    return e - 8 + leading_zeros_of_low(shown);
 }
 
 } // namespace
