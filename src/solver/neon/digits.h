@@ -85,28 +85,32 @@ inline uint8x16_t sixteen_digits(std::uint32_t high, std::uint32_t low)
 // constants of both stay in vector registers.
 inline uint8x16_t eight_digits_neon(std::uint32_t v) { return digits_of_eights(vcreate_u32(v)); }
 
-// A nibble of ones for each byte of the ASCII digits `d` that is not '0'.
-inline std::uint64_t nonzero_digit_nibbles(uint8x16_t d) { return nibbles_of(vcgtq_u8(d, vdupq_n_u8('0'))); }
-
-// The same for the digits of two values of eight, `d`'s halves, but with each value's last digit
-// taken as shown whatever it is (a value of 0 shows one), and each half's nibbles reversed: its
-// first digit's is the highest of its 32 bits, so that one count of leading zero bits finds where
-// it begins (countr_zero would be two instructions).
-inline std::uint64_t shown_digit_nibbles_reversed(uint8x16_t d)
+// A nibble of ones for each digit that shows of the two values of eight ASCII digits in `d`'s
+// halves: those from the first that is not '0', and the last whatever it is (a value of 0 shows
+// one), which the compare itself takes as shown. Each half's nibbles are reversed, so that its
+// first digit's is the highest of its 32 bits: where a value begins is one count of leading zero
+// bits (a count of trailing ones, with no movemask, would be two instructions).
+inline std::uint64_t shown_digit_nibbles(uint8x16_t d)
 {
     const uint8x16_t below = vreinterpretq_u8_u64(vdupq_n_u64(0x2f30303030303030)); // '0', or '0' - 1 in byte 7
     return nibbles_of(vrev64q_u8(vcgtq_u8(d, below)));
 }
 
-// The leading '0' digits of the value of eight whose nibbles (shown_digit_nibbles_reversed) are
-// the low 32 bits of `nibbles`, and of the one whose are the high 32 bits.
-inline std::size_t leading_zeros_of_low(std::uint64_t nibbles)
+// The digits that show of the value of eight whose nibbles (shown_digit_nibbles) are the low 32
+// bits of `nibbles`, of the one whose are the high 32 bits, and of sixteen whose first eight are
+// the low value of eight, not 0. In 64-bit arithmetic, so that the division by 4 is the shift of
+// the pointer arithmetic's operand.
+inline std::size_t shown_of_low(std::uint64_t nibbles)
 {
-    return static_cast<std::size_t>(std::countl_zero(static_cast<std::uint32_t>(nibbles))) / 4;
+    return (std::size_t{32} - static_cast<std::size_t>(std::countl_zero(static_cast<std::uint32_t>(nibbles)))) / 4;
 }
-inline std::size_t leading_zeros_of_high(std::uint64_t nibbles)
+inline std::size_t shown_of_high(std::uint64_t nibbles)
 {
-    return static_cast<std::size_t>(std::countl_zero(nibbles)) / 4;
+    return (std::size_t{32} - static_cast<std::size_t>(std::countl_zero(nibbles))) / 4;
+}
+inline std::size_t shown_of_sixteen(std::uint64_t nibbles)
+{
+    return (std::size_t{64} - static_cast<std::size_t>(std::countl_zero(static_cast<std::uint32_t>(nibbles)))) / 4;
 }
 
 } // namespace casegen

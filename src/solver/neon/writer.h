@@ -20,7 +20,7 @@ CASEGEN_INLINE char* put_eight_digits(char* e, std::uint32_t v, bool padded)
     uint8x16_t d = eight_digits_neon(v);
     char* start = e - 8;
     vst1_u8(reinterpret_cast<std::uint8_t*>(start), vget_low_u8(d));
-    return start + (padded ? 0 : leading_zeros_of_low(shown_digit_nibbles_reversed(d)));
+    return padded ? start : e - shown_of_low(shown_digit_nibbles(d));
 }
 
 CASEGEN_INLINE char* put_sixteen_digits(char* e, std::uint32_t high, std::uint32_t low, bool padded)
@@ -28,10 +28,8 @@ CASEGEN_INLINE char* put_sixteen_digits(char* e, std::uint32_t high, std::uint32
     uint8x16_t d = sixteen_digits(high, low);
     char* start = e - 16;
     vst1q_u8(reinterpret_cast<std::uint8_t*>(start), d);
-    if (padded)
-        return start;
-    // high is not 0 unless padded: a digit of the first eight is not '0', and the count needs no bound
-    return start + static_cast<std::size_t>(std::countr_zero(nonzero_digit_nibbles(d))) / 4;
+    // high is not 0 unless padded: a digit of its eight shows
+    return padded ? start : e - shown_of_sixteen(shown_digit_nibbles(d));
 }
 
 // Two values below 10^8, `first` before `second`, each followed by `blank` (0 or 1) blanks, made
@@ -39,12 +37,12 @@ CASEGEN_INLINE char* put_sixteen_digits(char* e, std::uint32_t high, std::uint32
 CASEGEN_INLINE char* put_two_eights(char* e, std::uint32_t first, std::uint32_t second, std::ptrdiff_t blank)
 {
     uint8x16_t d = sixteen_digits(first, second);
-    std::uint64_t shown = shown_digit_nibbles_reversed(d);
+    std::uint64_t shown = shown_digit_nibbles(d);
     e = put_blank(e, blank);
     vst1q_u8(reinterpret_cast<std::uint8_t*>(e - 16), d);
-    e = put_blank(e - 8 + leading_zeros_of_high(shown), blank);
+    e = put_blank(e - shown_of_high(shown), blank);
     vst1_u8(reinterpret_cast<std::uint8_t*>(e - 8), vget_low_u8(d));
-    return e - 8 + leading_zeros_of_low(shown);
+    return e - shown_of_low(shown);
 }
 
 } // namespace
