@@ -1,6 +1,6 @@
 // The digit kernels checked directly, where that is cheap: the eight digits of every value below
 // 10^8 through the kernel of the tier under test (both halves of the two-value one of SSE2 and
-// NEON), and the split by 10^8 of 32-bit targets (and of the AVX2 lanes) against exact division,
+// NEON, and on NEON the count of the digits each value shows), and the split by 10^8 of 32-bit targets (and of the AVX2 lanes) against exact division,
 // on its edge values and at random.
 #include <gtest/gtest.h>
 
@@ -73,7 +73,6 @@ struct odometer {
     return w;
 }
 
-
 TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
 {
     const bool sse2 = tier_in_use == "sse2", avx2 = tier_in_use == "avx2", neon = tier_in_use == "neon"; // else words
@@ -105,9 +104,21 @@ TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
                 char digits[16];
                 vst1q_u8(reinterpret_cast<std::uint8_t*>(digits), eight_digits_neon(v + i));
                 got[i] = word_at(digits);
-                vst1q_u8(reinterpret_cast<std::uint8_t*>(digits), sixteen_digits(v + i, v + i));
+                uint8x16_t both = sixteen_digits(v + i, v + i);
+                vst1q_u8(reinterpret_cast<std::uint8_t*>(digits), both);
                 if (word_at(digits) != want[i] || word_at(digits + 8) != want[i]) {
                     ADD_FAILURE() << "sixteen_digits(" << v + i << ", " << v + i << ")";
+                    return;
+                }
+                // And where the writer takes each value to begin, from those digits.
+                std::uint32_t x = v + i;
+                std::size_t shown = 1;
+                for (std::uint32_t p = 10; p <= x && shown < 8; p *= 10)
+                    ++shown;
+                std::uint64_t nibbles = shown_digit_nibbles(both);
+                if (shown_of_low(nibbles) != shown || shown_of_high(nibbles) != shown ||
+                    (x != 0 && shown_of_sixteen(nibbles) != 8 + shown)) {
+                    ADD_FAILURE() << "the digits shown of " << x;
                     return;
                 }
             }
