@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "digits.h"
 
@@ -13,9 +14,18 @@ namespace casegen {
 // halvings and leaves it at that width, one halving short when it is then still above lim, that
 // is when it is above last[r]. A value's row stands for its top bit (row_top_bit): 0 goes with 1,
 // and a negative value, taken as unsigned, has bit 63, where nothing is halved.
-struct halving_table {
-    int shift[64]; // first: bring_down_plain's one lookup needs no offset
+// The rows' two arrays, in the order the baseline's loop reads best: NEON's run of plain values
+// looks up the shift alone (bring_down_plain), which then needs no offset from the table's
+// start; on 32-bit x86 GCC's loop is an instruction a value shorter with `last` first.
+struct halving_shift_first {
+    int shift[64];
     std::uint64_t last[64];
+};
+struct halving_last_first {
+    std::uint64_t last[64];
+    int shift[64];
+};
+struct halving_table : std::conditional_t<halving_by_zeros, halving_shift_first, halving_last_first> {
     // lim itself and its bits (0 for 0), for code that works the count out rather than look it up
     std::int64_t limit;
     int limit_width;

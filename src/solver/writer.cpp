@@ -12,9 +12,11 @@ namespace casegen {
 namespace {
 
 // The block loop of put_blocks (writer_kernels.h), written out here with the per-value code: through
-// a lambda GCC 12 spends 0.3 instructions a value more on the baseline.
+// a lambda GCC 12 spends 0.3 instructions a value more on the baseline. Each kind of line has a
+// function of its own: inlined together into put_line, each loop's registers shifted with the
+// others' (the loop of lines below 2^53 cost the lines above it 1.0 instruction a value on x86).
 template <line_values kind>
-bool put_values(writer& w, const std::int64_t* values, std::int64_t count, bool blanks)
+CASEGEN_NOINLINE bool put_values(writer& w, const std::int64_t* values, std::int64_t count, bool blanks)
 {
     const std::ptrdiff_t blank = blanks; // 0 or 1 byte after each value
     char* const last = w.space + sizeof w.space;
