@@ -71,7 +71,7 @@ narrower=("${tiers[@]:0:${#tiers[@]}-1}")
 values=3000300
 # Function names as a line shows them: the writer's loops by the kind of line, not their lambdas.
 short_names() {
-  sed -E 's/casegen:://g; s/\(anonymous namespace\):://g; s/^bool //; s/\(writer&[^)]*\)::\{lambda\([^)]*\)#1\}::operator\(\)( const)?(\([^)]*\))?( const)?//g
+  sed -E 's/casegen:://g; s/\(anonymous namespace\):://g; s/bool put_values/put_values/g; s/\(writer&[^)]*\)::\{lambda\([^)]*\)#1\}::operator\(\)( const)?(\([^)]*\))?( const)?//g
     s/(void )?read_case<&([a-z0-9_]+)::read_values>(\(solved&\))?/read_case<\2>/g
     s/\(line_values\)1/non_negative/g; s/\(line_values\)2/below_2_53/g; s/\(line_values\)3/below_2_26/g'
 }
