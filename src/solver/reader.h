@@ -62,12 +62,16 @@ got read_rest(reader& r, std::int64_t& out);
 
 // Blank, \t, \n, \v, \f and \r, looked up: one load on every target (a 33-bit mask would be
 // shifts of register pairs on 32-bit x86). The word of a white-space byte has bit k set for every
-// length k of 1 to 19 digits that the plain path takes before it, and bit 31 set for a line end:
-// so one load and one bit test tell the plain path whether the number ends well, and where.
-inline constexpr std::uint32_t plain_lengths = 0xffffe; // bits 1 to 19
-inline constexpr std::uint32_t line_end_bit = 1u << 31;
+// length k of 1 to 19 digits that the plain path takes before it, and its top bit set for a line
+// end: so one load and one bit test tell the plain path whether the number ends well, and where,
+// and the line count takes the top bit by a shift that 64-bit ARM folds into the add. A word is a
+// pointer's width: on 32-bit targets a 64-bit one would be a register pair.
+using kind_word = std::uintptr_t;
+inline constexpr int line_end_shift = sizeof(kind_word) * 8 - 1;
+inline constexpr kind_word plain_lengths = 0xffffe; // bits 1 to 19
+inline constexpr kind_word line_end_bit = kind_word{1} << line_end_shift;
 struct byte_kinds {
-    std::uint32_t of[256];
+    kind_word of[256];
 };
 inline constexpr byte_kinds space_kinds = [] {
     byte_kinds t{};
@@ -99,13 +103,13 @@ inline constexpr auto last_bytes_mask = [] {
 template <class ValueOf>
 CASEGEN_INLINE bool plain_number(position& at, std::size_t len, std::int64_t& out, ValueOf value_of)
 {
-    std::uint32_t after = space_kinds.of[static_cast<unsigned char>(at.p[len])];
+    kind_word after = space_kinds.of[static_cast<unsigned char>(at.p[len])];
     if ((after >> len & 1) == 0)
         return false;
     std::uint64_t v = value_of(len);
     if (static_cast<std::int64_t>(v) < 0) // below 2^64: at most 10^19 - 1
         return false;
-    at.line += after >> 31;
+    at.line += static_cast<long>(after >> line_end_shift);
     at.p += len + 1;
     out = static_cast<std::int64_t>(v);
     return true;

@@ -40,7 +40,7 @@ inline std::uint32_t non_digits_of_32(const char* s)
 // after it, when it is plain: 1 to 19 digits followed by white space, and below 2^63; false
 // otherwise. It is converted in a register that ends at its last byte, the lanes before it
 // cleared (the block has room in front of its data for that load).
-CASEGEN_INLINE bool plain_value(const char* s, std::size_t len, std::uint32_t& after, std::int64_t& out)
+CASEGEN_INLINE bool plain_value(const char* s, std::size_t len, kind_word& after, std::int64_t& out)
 {
     after = space_kinds.of[static_cast<unsigned char>(s[len])];
     if ((after >> len & 1) == 0)
@@ -56,10 +56,10 @@ CASEGEN_INLINE bool plain_value(const char* s, std::size_t len, std::uint32_t& a
 inline bool plain_path(position& at, std::int64_t& out)
 {
     auto len = static_cast<std::size_t>(std::countr_zero(non_digits_of_32(at.p) | 1u << 20));
-    std::uint32_t after;
+    kind_word after;
     if (!plain_value(at.p, len, after, out))
         return false;
-    at.line += after >> 31;
+    at.line += static_cast<long>(after >> line_end_shift);
     at.p += len + 1;
     return true;
 }
@@ -227,10 +227,10 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
             long line = at.line;
             for (std::int64_t v; i != 0; ++i) {
                 auto len = static_cast<std::size_t>(last[i] - p);
-                std::uint32_t after;
+                kind_word after;
                 if (len > 19 || !plain_value(p, len, after, v))
                     break;
-                line += after >> 31;
+                line += static_cast<long>(after >> line_end_shift);
                 p += len + 1;
                 last_to[i] = v;
             }
