@@ -27,14 +27,12 @@ CASEGEN_NOINLINE bool put_values(writer& w, const std::int64_t* values, std::int
         char* e = last;
         if (to == end)
             e = put_line_end(e);
-        for (const std::int64_t* v = to; v != from;) {
-            if constexpr (kind == line_values::below_2_26) {
-                if (v - from >= 2) { // two share one conversion
-                    e = put_two_eights(e, static_cast<std::uint32_t>(v[-2]), static_cast<std::uint32_t>(v[-1]), blank);
-                    v -= 2;
-                    continue;
-                }
-            }
+        const std::int64_t* v = to;
+        if constexpr (kind == line_values::below_2_26) { // two share one conversion, down to the odd one
+            for (const std::int64_t* const odd = from + ((to - from) & 1); v != odd; v -= 2)
+                e = put_two_eights(e, static_cast<std::uint32_t>(v[-2]), static_cast<std::uint32_t>(v[-1]), blank);
+        }
+        while (v != from) {
             --v;
             e = put_blank(e, blank);
             e = put_value<kind == line_values::any, kind == line_values::below_2_53>(e, *v);
