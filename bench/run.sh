@@ -88,13 +88,21 @@ x86_64_count() { # PROGRAM: the count of one run on the data in $dir
 }
 # 32-bit x86 and 64-bit ARM: qemu-i386 (qemu-aarch64) logs each instruction of the static i686
 # build (the Windows exe's code and flags) or aarch64 build with its function. 30 cases of 2000
-# values less 30 cases of 3 leaves the values' own cost.
+# values less 30 cases of 3 leaves the values' own cost. Its outputs are checked against the
+# native stream program's on the same data; a case that differs is said, and ends the report.
 emulated_log=/dev/shm/casegen-emulated.log
 emulated_count() { # EMULATOR DIR PROGRAM SHAPE: DIR is the data directory baked into PROGRAM
   local emulator=$1 edir=$2
   one() { # VALUES: "function count" lines, and TOTAL
-    rm -rf "$edir" && mkdir -p "$edir" && "$host/bench/gen-largest" "$edir" "$1" "$3"
+    rm -rf "$edir" "$edir-expected" && mkdir -p "$edir" "$edir-expected" && "$host/bench/gen-largest" "$edir" "$1" "$3"
+    "$host/bench/stream" "$edir"
+    for c in $(seq 1 30); do mv "$edir/.$c.out" "$edir-expected/"; done
     "$emulator" -one-insn-per-tb -d nochain,exec -D "$emulated_log" "$2"
+    for c in $(seq 1 30); do
+      cmp -s "$edir/.$c.out" "$edir-expected/.$c.out" ||
+        { echo "bench: $2: case $c differs from the stream program" >&2; touch "$emulated_log.differs"; }
+    done
+    rm -rf "$edir-expected"
     awk '{ c[$NF]++; t++ } END { for (f in c) print f, c[f]; print "TOTAL", t }' "$emulated_log"
     rm -f "$emulated_log"
   }
@@ -120,7 +128,7 @@ if [ "$target" = linux ]; then
     cmake --build --preset "bench-$name" >/dev/null
     emulated+=("$set")
   done
-  trap 'rm -f "$emulated_log" "$emulated_log.big" "$emulated_log.small"' EXIT
+  trap 'rm -f "$emulated_log" "$emulated_log.big" "$emulated_log.small" "$emulated_log.differs"' EXIT
 fi
 
 # mixed: each case's limit drawn over every bit width, so that many outputs are short (the
@@ -196,6 +204,7 @@ for shape in mixed long; do
       fi
       printf '%-17s = %s instructions a value%s\n' "$name $label" \
         "$(emulated_count "$emulator" "/tmp/casegen-bench-$name" "$(tier_of "build/bench-$name" "$tier")" "$shape")" "$target_note"
+      [ ! -e "$emulated_log.differs" ] || exit 1
     done
   done
   rm -rf "$dir"
