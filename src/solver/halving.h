@@ -10,11 +10,7 @@
 
 namespace casegen {
 
-// By a value's row (halving_row): shifting off the bits it has beyond lim's width takes shift[r]
-// halvings and leaves it at that width, one halving short when it is then still above lim, that
-// is when it is above last[r]. A value's row stands for its top bit (row_top_bit): 0 goes with 1,
-// and a negative value, taken as unsigned, has bit 63, where nothing is halved.
-// The rows' two arrays, in the order the baseline's loop reads best: NEON's run of plain values
+// The table's two arrays, in the order the baseline's loop reads best: NEON's run of plain values
 // looks up the shift alone (bring_down_plain), which then needs no offset from the table's
 // start; on 32-bit x86 GCC's loop is an instruction a value shorter with `last` first.
 struct halving_shift_first {
@@ -25,6 +21,10 @@ struct halving_last_first {
     std::uint64_t last[64];
     int shift[64];
 };
+// By a value's row (halving_row): shifting off the bits it has beyond lim's width takes shift[r]
+// halvings and leaves it at that width, one halving short when it is then still above lim, that
+// is when it is above last[r]. A value's row stands for its top bit (row_top_bit): 0 goes with 1,
+// and a negative value, taken as unsigned, has bit 63, where nothing is halved.
 struct halving_table : std::conditional_t<halving_by_zeros, halving_shift_first, halving_last_first> {
     // lim itself and its bits (0 for 0), for code that works the count out rather than look it up
     std::int64_t limit;
