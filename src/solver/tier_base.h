@@ -6,34 +6,46 @@
 
 namespace casegen::base {
 
+// One value on the general path, around which the loop's own position is handed to the reader
+// and back: false, with `r.why` saying why, when no number came.
+CASEGEN_INLINE bool read_general(position& at, std::int64_t& v, values_read& r)
+{
+    case_input.at = at;
+    got g = read_rest(case_input, v);
+    at = case_input.at;
+    if (g == got::number)
+        return true;
+    r.why = g;
+    return false;
+}
+
+// What a loop leaves: the reader where it stopped, and what it gathered.
+CASEGEN_INLINE void finish(position at, std::int64_t* stop, std::uint32_t halvings, std::int64_t all_bits,
+                           values_read& r)
+{
+    case_input.at = at;
+    r.stop = stop;
+    r.halvings = halvings;
+    r.all_bits = all_bits;
+}
+
 // The values are read on the plain path, kept in registers; anything else takes the baseline's
-// general path, around which the reader's own position is handed back and forth.
+// general path.
 inline void read_values_in_one_loop(std::int64_t* to, std::int64_t* const end, values_read& r)
 {
-    reader& in = case_input;
     const halving_table& h = case_halvings;
     std::uint32_t halvings = 0;
     std::int64_t all_bits = 0;
-    position at = in.at;
+    position at = case_input.at;
     for (; to != end; ++to) {
         std::int64_t v;
-        if (!read_plain(at, v)) {
-            in.at = at;
-            got g = read_rest(in, v);
-            at = in.at;
-            if (g != got::number) {
-                r.why = g;
-                break;
-            }
-        }
+        if (!read_plain(at, v) && !read_general(at, v, r))
+            break;
         halvings += static_cast<std::uint32_t>(bring_down(v, h));
         all_bits |= v;
         *to = v;
     }
-    in.at = at;
-    r.stop = to;
-    r.halvings = halvings;
-    r.all_bits = all_bits;
+    finish(at, to, halvings, all_bits, r);
 }
 
 // The same, but the plain numbers that come are read in an inner loop of their own, with no call
@@ -41,12 +53,11 @@ inline void read_values_in_one_loop(std::int64_t* to, std::int64_t* const end, v
 // that spares 11 instructions a value; on 32-bit x86 it costs 3.
 inline void read_values_in_runs(std::int64_t* to, std::int64_t* const end, values_read& r)
 {
-    reader& in = case_input;
     const halving_table& h = case_halvings;
     const auto limit = static_cast<std::uint64_t>(h.limit);
     std::uint32_t halvings = 0;
     std::int64_t all_bits = 0;
-    position at = in.at;
+    position at = case_input.at;
     while (to != end) {
         std::int64_t p; // not v, whose address read_rest takes: it would be stored each time
         while (read_plain(at, p)) {
@@ -59,21 +70,13 @@ inline void read_values_in_runs(std::int64_t* to, std::int64_t* const end, value
         if (to == end)
             break;
         std::int64_t v;
-        in.at = at;
-        got g = read_rest(in, v);
-        at = in.at;
-        if (g != got::number) {
-            r.why = g;
+        if (!read_general(at, v, r))
             break;
-        }
         halvings += static_cast<std::uint32_t>(bring_down(v, h));
         all_bits |= v;
         *to++ = v;
     }
-    in.at = at;
-    r.stop = to;
-    r.halvings = halvings;
-    r.all_bits = all_bits;
+    finish(at, to, halvings, all_bits, r);
 }
 
 // The baseline's loop: the shape its reader.h asks for (plain_runs).
