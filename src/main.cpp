@@ -1,6 +1,7 @@
 // casegen: writes the expected output of every test case of the problem, case by case.
 // For cases 1 to 30 it reads DATA_DIR/.c.in and writes DATA_DIR/.c.out; a case whose input is
-// wrong is reported on standard error and leaves its output file alone.
+// wrong is reported on standard error and leaves its output file alone, and an output that could
+// not be written whole, or whose run was interrupted, is removed.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -64,6 +65,13 @@ void report_errno(const file_name& f, const char* action, int error)
     report(f, 0, message);
 }
 
+// A cut output is removed; one that cannot be is named as left behind.
+void discard(const file_name& out)
+{
+    if (!discard_output(out.name))
+        report_errno(out, "cannot remove the cut output", errno);
+}
+
 // Runs case `c`; false when it was rejected or its output could not be written.
 bool run_case(int c)
 {
@@ -75,7 +83,7 @@ bool run_case(int c)
         return false;
     }
     std::cin.clear();
-    solved s = solve_case();
+    solved s = solve_case({read_input, nullptr});
     if (s.error.text[0] != '\0') {
         report(in, s.error.line, s.error.text);
         return false;
@@ -87,9 +95,10 @@ bool run_case(int c)
     }
     std::cout.clear();
     errno = 0;
-    if (!write_case(s.ans)) {
+    // Written only once its close says so: a network file system reports a refused write there.
+    if (!write_case(s.ans, {write_output, nullptr}) || !finish_output()) {
         report_errno(out, "cannot write", errno);
-        discard_output(out.name);
+        discard(out);
         return false;
     }
     return true;

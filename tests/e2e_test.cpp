@@ -8,7 +8,9 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <poll.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <sys/wait.h>
 
@@ -47,9 +49,10 @@ bool windows = false;
 std::vector<std::string> command;
 
 struct result {
-    int status;
+    int status; // the exit status, or -1 when it did not exit
     std::string out;
     std::string err;
+    int signal = 0; // the signal that ended it, if one did
 };
 
 void put(const std::string& name, const std::string& content)
@@ -99,10 +102,12 @@ struct how {
     bool closed_streams = false;      // started with standard input and output closed
 };
 
-// Runs the program, its standard streams captured beside the data directory.
-result run(const how& h = {})
+fs::path capture_dir() { return dir.string() + "-capture"; }
+
+// Starts the program, its standard streams captured beside the data directory.
+pid_t start(const how& h = {})
 {
-    fs::path capture = dir.string() + "-capture";
+    fs::path capture = capture_dir();
     fs::create_directories(capture);
     std::vector<std::string> words = h.wrapper;
     words.insert(words.end(), command.begin(), command.end());
@@ -123,12 +128,24 @@ result run(const how& h = {})
     }
     posix_spawn_file_actions_addopen(&io, 2, (capture / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    int status = -1;
-    if (posix_spawnp(&pid, argv[0], &io, nullptr, argv.data(), environ) == 0)
-        waitpid(pid, &status, 0);
+    if (posix_spawnp(&pid, argv[0], &io, nullptr, argv.data(), environ) != 0)
+        pid = 0;
     posix_spawn_file_actions_destroy(&io);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, get(capture / "out"), get(capture / "err")};
+    return pid;
 }
+
+// Waits for the program that start() started.
+result finish(pid_t pid)
+{
+    int status = -1;
+    if (pid != 0)
+        waitpid(pid, &status, 0);
+    fs::path capture = capture_dir();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, get(capture / "out"), get(capture / "err"),
+            WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+}
+
+result run(const how& h = {}) { return finish(start(h)); }
 
 // A test's own tool: skipped, saying what to install, where the machine lacks it.
 bool have(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()) == 0; }
@@ -316,8 +333,14 @@ TEST(Run, FileSystemFaultsAreReportedAndTheRestGoesOn)
     EXPECT_EQ(r.out, "");
     // The Linux C library reads a directory's stream and fails; Windows refuses to open it.
     std::string unreadable = windows ? ": cannot open: " : ": cannot read: Is a directory";
-    expect_errors(r.err, {"casegen: " + shown + in(2) + unreadable, "casegen: " + shown + out(3) + ": cannot open: ",
-                          "casegen: " + shown + out(4) + ": cannot write: "});
+    std::vector<std::string> expected{"casegen: " + shown + in(2) + unreadable,
+                                      "casegen: " + shown + out(3) + ": cannot open: ",
+                                      "casegen: " + shown + out(4) + ": cannot write: "};
+    // Wine takes the link for the device it names, which Windows cannot remove: it stays, and
+    // is named as left.
+    if (windows)
+        expected.push_back("casegen: " + shown + out(4) + ": cannot remove the cut output: ");
+    expect_errors(r.err, expected);
     for (int c = 5; c <= 30; ++c)
         expect_good_output(c);
 }
@@ -438,28 +461,33 @@ TEST(Run, MissingDataDirectoryReportsEveryCase)
     EXPECT_FALSE(fs::exists(dir));
 }
 
-// A FUSE file system whose reads fail on demand (failing_fs.cpp), mounted beside the data
-// directory for as long as this lives: a file named K-NAME there fails every read from byte K on.
+// A FUSE file system that fails on demand (failing_fs.cpp), mounted for as long as this lives:
+// beside the data directory, or over it (`at`), serving `contents` under the `rules` that
+// failing_fs.cpp describes. A file named K-NAME there fails every read from byte K on.
 struct failing_mount {
     fs::path files = dir.string() + "-fuse-files"; // what it serves
-    fs::path at = dir.string() + "-fuse";
+    fs::path at;
     pid_t pid = 0;
     std::string why_not; // why it could not be mounted
 
-    explicit failing_mount(const std::vector<std::pair<std::string, std::string>>& contents)
+    explicit failing_mount(const std::vector<std::pair<std::string, std::string>>& contents,
+                           const std::vector<std::string>& rules = {}, fs::path where = dir.string() + "-fuse")
+        : at(std::move(where))
     {
         umount2(at.c_str(), MNT_DETACH); // one left by a run that died, which would fail every access
         fs::remove_all(files);
         fs::create_directories(files);
         fs::create_directories(at);
+        fs::create_directories(capture_dir());
         for (const auto& [name, content] : contents)
             std::ofstream(files / name, std::ios::binary) << content;
         if (std::string(FAILING_FS).empty()) {
             why_not = "failing_fs was not built: install libfuse3-dev, then configure again";
             return;
         }
-        std::string log = dir.string() + "-capture/fuse.log";
+        std::string log = capture_dir().string() + "/fuse.log";
         std::vector<std::string> words{FAILING_FS, files.string(), at.string()};
+        words.insert(words.end(), rules.begin(), rules.end());
         std::vector<char*> argv;
         for (auto& w : words)
             argv.push_back(w.data());
@@ -490,6 +518,8 @@ struct failing_mount {
             waitpid(pid, nullptr, 0);
         }
         fs::remove_all(files);
+        fs::remove(files.string() + "-held");
+        fs::remove(files.string() + "-go");
         std::error_code ignored;
         fs::remove(at, ignored);
     }
@@ -516,7 +546,6 @@ TEST(Run, ReadErrorsRejectTheirCases)
     };
     reset();
     lay_out_good_cases();
-    fs::create_directories(dir.string() + "-capture");
     std::vector<std::pair<std::string, std::string>> files; // each case's file, named by where it fails
     for (const auto& f : table)
         files.push_back({std::to_string(f.fail_at) + "-" + std::to_string(f.c), f.input});
@@ -540,6 +569,171 @@ TEST(Run, ReadErrorsRejectTheirCases)
     for (int c = 1; c <= 30; ++c) {
         if (std::any_of(std::begin(table), std::end(table), [c](const failing& f) { return f.c == c; }))
             EXPECT_EQ(get(dir / out(c)), earlier) << out(c);
+        else
+            expect_good_output(c);
+    }
+}
+
+// The 30 good cases' inputs, with case `big` (if any) a 2 MB case of 256 KiB blocks in and out.
+std::vector<std::pair<std::string, std::string>> good_inputs(int big = 0)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int c = 1; c <= 30; ++c)
+        files.push_back({in(c), good(c).input});
+    if (big != 0) {
+        std::string values;
+        for (int i = 0; i < 100010; ++i)
+            values += "1234567890123456789 ";
+        files[static_cast<std::size_t>(big - 1)].second = "100010 9223372036854775807\n" + values;
+    }
+    return files;
+}
+
+std::string big_output()
+{
+    std::string values;
+    for (int i = 0; i < 100010; ++i)
+        values += "1234567890123456789 ";
+    return text("0\n" + values + "\n");
+}
+
+// An output is written only when its close says so: a network file system (NFS, SMB, FUSE)
+// reports there a write-back that its server refused. The suite's FUSE file system, mounted over
+// the data directory, fails the close of .4.out and .30.out (cutting them to half first); the
+// close of .7.out and every write of .9.out fail with their removal refused too, so those two
+// are left and must be named as left. The failures are injected by the file system, since no
+// disk here fails on demand.
+TEST(Run, FailedClosesAndRemovalsAreReported)
+{
+    // Wine removes a file at its last close, in its server, and reports a removal that then fails
+    // as done: under wine the refused removals are left out.
+    std::vector<std::string> rules{"close:.4.out", "close:.30.out", "close:.7.out", "full:.9.out"};
+    if (!windows)
+        rules.insert(rules.end(), {"unlink:.7.out", "unlink:.9.out"});
+    reset();
+    failing_mount mount(good_inputs(4), rules, dir);
+    if (!mount.why_not.empty())
+        GTEST_SKIP() << mount.why_not;
+
+    result r = run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    auto reason = [](const char* words) { return windows ? std::string() : std::string(words); };
+    auto line = [](int c, const char* what) { return "casegen: " + shown + out(c) + ": " + what + ": "; };
+    std::vector<std::string> expected{line(4, "cannot write") + reason("Input/output error"),
+                                      line(7, "cannot write") + reason("Input/output error")};
+    if (!windows)
+        expected.push_back(line(7, "cannot remove the cut output") + "Read-only file system");
+    expected.push_back(line(9, "cannot write") + reason("No space left on device"));
+    if (!windows)
+        expected.push_back(line(9, "cannot remove the cut output") + "Read-only file system");
+    expected.push_back(line(30, "cannot write") + reason("Input/output error"));
+    expect_errors(r.err, expected);
+    for (int c = 1; c <= 30; ++c) {
+        if (c == 4 || c == 30 || (windows && (c == 7 || c == 9)))
+            EXPECT_FALSE(fs::exists(dir / out(c))) << out(c);
+        else if (c == 7 || c == 9)
+            EXPECT_TRUE(fs::exists(dir / out(c))) << out(c) << " was reported as left behind";
+        else
+            expect_good_output(c);
+    }
+}
+
+// Interrupted, casegen removes the output it was writing and ends by the signal itself, as make
+// does with a target: the outputs already whole stay, the rest are as they were, and a run
+// stopped while reading leaves that case's output alone. The file system holds the k-th read or
+// write request of one file until the signal has been sent, so each row stops the run at the
+// same point every time.
+TEST(Run, InterruptedRunLeavesNoCutOutput)
+{
+    // Windows runs a console event's handler on a thread of its own, which the main thread heeds
+    // at its next block: under wine (which turns SIGINT into Ctrl-C) when it is heeded is a race
+    // between threads, which no request held here can settle.
+    if (windows)
+        GTEST_SKIP() << "a console event is heeded at a time no held request decides";
+    struct stop {
+        int signal;
+        std::string held; // the file whose request waits
+        int k;
+        int c; // the case it stops in
+        bool writing;
+    };
+    const stop table[] = {
+        {SIGINT, out(5), 3, 5, true},
+        {SIGTERM, in(5), 1, 5, false},
+        {SIGHUP, out(30), 1, 30, true},
+        {SIGTERM, out(1), 1, 1, true},
+    };
+    const std::string earlier = "from an earlier run\n";
+    for (const stop& row : table) {
+        SCOPED_TRACE("signal " + std::to_string(row.signal) + " at request " + std::to_string(row.k) + " of " +
+                     row.held);
+        reset();
+        auto files = good_inputs(5);
+        for (int c = 1; c <= 30; ++c)
+            files.push_back({out(c), earlier});
+        const std::string handshake = dir.string() + "-fuse-files";
+        for (const char* end : {"-held", "-go"}) {
+            fs::remove(handshake + end);
+            ASSERT_EQ(mkfifo((handshake + end).c_str(), 0600), 0);
+        }
+        failing_mount mount(files, {"hold:" + row.held + ":" + std::to_string(row.k)}, dir);
+        if (!mount.why_not.empty())
+            GTEST_SKIP() << mount.why_not;
+
+        int held = open((handshake + "-held").c_str(), O_RDONLY | O_NONBLOCK);
+        pid_t pid = start();
+        pollfd ready{held, POLLIN, 0};
+        bool reached = poll(&ready, 1, 60000) == 1; // a bound for a run that never gets there
+        close(held);
+        if (reached) {
+            kill(pid, row.signal);
+            close(open((handshake + "-go").c_str(), O_WRONLY)); // the request goes on
+        } else {
+            kill(pid, SIGKILL);
+        }
+        result r = finish(pid);
+        ASSERT_TRUE(reached) << "the run never reached the held request: " << r.err;
+        EXPECT_EQ(r.signal, row.signal) << "exit status " << r.status << ": " << r.err;
+        EXPECT_EQ(r.err, "");
+        for (int c = 1; c <= 30; ++c) {
+            if (c < row.c)
+                EXPECT_EQ(get(dir / out(c)), c == 5 ? big_output() : text(good(c).output)) << out(c);
+            else if (c == row.c && row.writing)
+                EXPECT_FALSE(fs::exists(dir / out(c))) << out(c) << " was cut";
+            else
+                EXPECT_EQ(get(dir / out(c)), earlier) << out(c);
+        }
+    }
+}
+
+// Every read, write, open and close that casegen makes on a case's files is interrupted once
+// (EINTR): each is made again and counts as no failure. The EINTRs are injected by strace, since
+// with casegen's own handlers restarting calls the kernel gives none on demand.
+TEST(Run, InterruptedCallsAreMadeAgain)
+{
+    if (windows)
+        GTEST_SKIP() << "injects into the native program's system calls";
+    if (sanitized)
+        GTEST_SKIP() << "LeakSanitizer does not run under ptrace";
+    if (!have("strace"))
+        GTEST_SKIP() << "needs strace (apt-get install strace)";
+    reset();
+    for (const auto& [name, content] : good_inputs(5))
+        put(name, content);
+
+    how traced;
+    traced.wrapper = {"strace", "-qq", "-o", "/dev/null", "-e", "trace=read,write,openat,close",
+                      "-e", "inject=read,write,openat,close:error=EINTR:when=1+2"};
+    for (int c = 1; c <= 30; ++c)
+        for (const std::string& name : {in(c), out(c)})
+            traced.wrapper.insert(traced.wrapper.end(), {"-P", (dir / name).string()});
+    result r = run(traced);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out + r.err, "");
+    for (int c = 1; c <= 30; ++c) {
+        if (c == 5)
+            EXPECT_EQ(get(dir / out(c)), big_output());
         else
             expect_good_output(c);
     }

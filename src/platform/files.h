@@ -1,8 +1,15 @@
-// The case files and the error lines as each platform needs them. On Windows a name is UTF-16
-// (the ANSI code page cannot spell every directory), the reopened files move bytes in binary
-// mode (the solver writes CR LF and stops at Ctrl-Z itself, see text.h), and an error line on a
-// console goes through WriteConsoleW. Elsewhere names are bytes and files are plain.
+// The case files and the error lines as each platform needs them (posix.cpp, windows.cpp). On
+// Windows a name is UTF-16 (the ANSI code page cannot spell every directory), the reopened files
+// move bytes in binary mode (the solver writes CR LF and stops at Ctrl-Z itself, see text.h), and
+// an error line on a console goes through WriteConsoleW. Elsewhere names are bytes and files are
+// plain.
+//
+// An output is whole only once its data and its close have succeeded: until then it is the
+// unfinished output, which an interruption (Ctrl-C, a termination) removes before the process
+// ends, so that no cut file is left to pass for a real one.
 #pragma once
+
+#include <cstddef>
 
 namespace casegen {
 
@@ -15,18 +22,31 @@ inline constexpr path_char separator = '/';
 #endif
 
 // Gives standard input and output an open file each if the process started with them closed,
-// so that reopening them fails only for its own reason, and makes a write past a file-size
-// limit fail instead of killing the process.
+// so that reopening them fails only for its own reason; makes a write past a file-size limit
+// fail instead of killing the process; and has an interruption remove the unfinished output.
 void prepare_streams();
 
 // Reopens standard input on `name` for reading ("r"); false with errno set when it cannot.
 bool open_input(const path_char* name);
 
-// Reopens standard output on `name` for writing ("w"): created, or emptied if it exists.
+// Reopens standard output on `name` for writing ("w"): created, or emptied if it exists. From
+// here on it is the unfinished output; `name` must last until finish_output or discard_output.
 bool open_output(const path_char* name);
 
-// Closes standard output's file and removes it: a file cut short must not pass for an output.
-void discard_output(const path_char* name);
+// Checks that what was written reached the file as its close would report it (NFS, SMB and FUSE
+// report a refused write-back only there); true makes the output whole. False with errno set.
+bool finish_output();
+
+// Lets go of the unfinished output and removes it: a file cut short must not pass for an output.
+// False with errno set when it could not be removed (and so is still there).
+bool discard_output(const path_char* name);
+
+// A block of standard input: the bytes read (up to `size`), 0 at its end, -1 with errno set when
+// the read failed. An interrupted call is made again.
+std::ptrdiff_t read_input(void* context, char* buf, std::size_t size);
+
+// Writes all of `data` to standard output; false with errno set when it could not.
+bool write_output(void* context, const char* data, std::size_t size);
 
 // Writes one line of UTF-8 text to standard error.
 void print_error(const char* line);

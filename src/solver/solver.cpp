@@ -18,27 +18,11 @@ namespace {
 
 writer out;
 
-// A read that fails after some bytes arrived fails whole: the file was not read to its end, so
-// those bytes cannot make a case.
-std::ptrdiff_t read_stdin(void*, char* buf, std::size_t size)
-{
-    std::size_t got = std::fread(buf, 1, size, stdin);
-    return std::ferror(stdin) ? -1 : static_cast<std::ptrdiff_t>(got);
-}
-
-bool write_stdout(void*, const char* data, std::size_t size)
-{
-    return std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0;
-}
-
 } // namespace
 
 reader case_input;
 halving_table case_halvings;
 const tier_kernels base_kernels{read_case<base::read_values>, put_line};
-
-const byte_source standard_input{read_stdin, nullptr};
-const byte_sink standard_output{write_stdout, nullptr};
 
 solved solve_case(byte_source from)
 {

@@ -21,10 +21,10 @@ struct solved {
     fault error;
 };
 
-// Where a case's bytes come from and go to, a block at a time. The driver keeps the defaults:
-// the C streams stdin and stdout, which the synchronised std::cin and std::cout stand for, moved
-// with std::fread and std::fwrite, so that no C++ library's stream buffer (one character at a
-// time in some) stands in between. The tests put in their own.
+// Where a case's bytes come from and go to, a block at a time. The driver gives the reopened
+// standard input and output (which the synchronised std::cin and std::cout stand for), moved a
+// block a call by the platform's code, so that no C++ library's stream buffer (one character at
+// a time in some) stands in between. The tests put in their own.
 struct byte_source {
     // The bytes read (up to `size`), 0 at the end of the input, or -1 when the read failed, with
     // errno saying why: a failure is never taken for the end.
@@ -35,8 +35,6 @@ struct byte_sink {
     bool (*write)(void* context, const char* data, std::size_t size); // all written and flushed?
     void* context;
 };
-extern const byte_source standard_input;
-extern const byte_sink standard_output;
 
 // The number code comes in tiers (tiers.h), named as CASEGEN_SIMD names them: "words", "sse2",
 // "avx2". All give the same bytes. Makes the number code use the widest tier that this build has
@@ -46,10 +44,10 @@ const char* use_widest_tier(const char* most = nullptr);
 
 // Reads `n`, `m` and the `n` values, halving each value while it is above `m`. Nothing after
 // the n-th value is looked at.
-solved solve_case(byte_source from = standard_input);
+solved solve_case(byte_source from);
 
 // Writes `ans` and the case's values, flushing at each line end. Returns false when a write or
 // a flush failed.
-bool write_case(std::int64_t ans, byte_sink to = standard_output);
+bool write_case(std::int64_t ans, byte_sink to);
 
 } // namespace casegen

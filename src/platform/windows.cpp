@@ -1,0 +1,131 @@
+// The case files on Windows. After every reopening the stream is unbuffered: the solver moves
+// data in blocks of its own, which the C runtime's fread and fwrite pass in one call each.
+//
+// A console event (Ctrl-C, Ctrl-Break, the console closed) runs its handler on a thread of its
+// own, which cannot remove the output that the main thread still has open (Windows removes no
+// open file). So the handler only asks, and the main thread, at its next block or close, lets
+// go of the unfinished output, removes it and ends as Ctrl-C ends a program.
+#include "files.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace casegen {
+
+namespace {
+
+std::atomic<const wchar_t*> unfinished{nullptr};
+std::atomic<bool> interrupted{false};
+
+// What a program that Ctrl-C ended exits with.
+constexpr UINT interrupted_status = 0xC000013AU; // STATUS_CONTROL_C_EXIT
+
+BOOL WINAPI on_console_event(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
+        return FALSE;
+    interrupted.store(true);
+    // The main thread ends the process within a block; one stuck in a read that never returns
+    // is ended here after a while all the same (Windows itself ends a closed console's after 5 s).
+    // No clean-up from here: the main thread may hold the C runtime's locks.
+    Sleep(3000);
+    TerminateProcess(GetCurrentProcess(), interrupted_status);
+    return TRUE;
+}
+
+void stop_if_interrupted()
+{
+    if (!interrupted.load())
+        return;
+    if (const wchar_t* name = unfinished.load()) {
+        _wfreopen(L"NUL", L"w", stdout);
+        _wremove(name);
+    }
+    ExitProcess(interrupted_status);
+}
+
+// The bytes pass untranslated: the solver writes CR LF and stops at Ctrl-Z itself.
+bool reopen(const path_char* name, const wchar_t* mode, std::FILE* stream)
+{
+    if (!_wfreopen(name, mode, stream))
+        return false;
+    _setmode(_fileno(stream), _O_BINARY);
+    std::setvbuf(stream, nullptr, _IONBF, 0);
+    return true;
+}
+
+} // namespace
+
+// Windows' C runtime keeps a failed reopening's own reason when the stream was closed.
+void prepare_streams() { SetConsoleCtrlHandler(on_console_event, TRUE); }
+
+bool open_input(const path_char* name) { return reopen(name, L"r", stdin); }
+
+bool open_output(const path_char* name)
+{
+    stop_if_interrupted();
+    unfinished.store(name); // before the file is emptied: an old output about to go is no loss
+    if (reopen(name, L"w", stdout))
+        return true;
+    unfinished.store(nullptr);
+    return false;
+}
+
+// FlushFileBuffers (_commit) is what reports a write-back that a network share refused; closing a
+// handle reports nothing there.
+bool finish_output()
+{
+    stop_if_interrupted();
+    if (_commit(_fileno(stdout)) != 0)
+        return false;
+    unfinished.store(nullptr);
+    return true;
+}
+
+bool discard_output(const path_char* name)
+{
+    _wfreopen(L"NUL", L"w", stdout);
+    bool removed = _wremove(name) == 0;
+    int error = errno;
+    unfinished.store(nullptr);
+    errno = error;
+    return removed;
+}
+
+// A read that fails after some bytes arrived fails whole: the file was not read to its end, so
+// those bytes cannot make a case.
+std::ptrdiff_t read_input(void*, char* buf, std::size_t size)
+{
+    stop_if_interrupted();
+    std::size_t got = std::fread(buf, 1, size, stdin);
+    return std::ferror(stdin) ? -1 : static_cast<std::ptrdiff_t>(got);
+}
+
+bool write_output(void*, const char* data, std::size_t size)
+{
+    stop_if_interrupted();
+    return std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0;
+}
+
+void print_error(const char* line)
+{
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode;
+    wchar_t wide[1024];
+    int len = MultiByteToWideChar(CP_UTF8, 0, line, -1, wide, 1022);
+    if (len > 0 && GetConsoleMode(err, &mode)) {
+        wide[len - 1] = L'\r';
+        wide[len] = L'\n';
+        DWORD written;
+        WriteConsoleW(err, wide, static_cast<DWORD>(len + 1), &written, nullptr);
+    } else {
+        std::fprintf(stderr, "%s\n", line);
+    }
+}
+
+} // namespace casegen
