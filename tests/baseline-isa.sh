@@ -8,7 +8,7 @@
 #   baseline-isa.sh CASEGEN DATA_DIR SAMPLES
 set -euo pipefail
 casegen=$1 dir=$2 samples=$3
-command -v qemu-x86_64 >/dev/null || { echo "skipped: no qemu-x86_64 (tools/setup-wine32.sh installs it)"; exit 77; }
+command -v qemu-x86_64 >/dev/null || { echo "skipped: no qemu-x86_64 (tools/setup-qemu.sh installs it)"; exit 77; }
 log=$dir-qemu.log
 trap 'rm -rf "$dir" "$dir-first" "$log"' EXIT
 rm -rf "$dir" "$dir-first" && mkdir -p "$dir"

@@ -739,7 +739,7 @@ TEST(Run, InterruptedCallsAreMadeAgain)
     }
 }
 
-// The wine runner needs what tools/setup-wine32.sh installs; without it the suite is skipped.
+// The wine runner needs what tools/setup-wine.sh installs; without it the suite is skipped.
 std::optional<std::string> missing_for_windows()
 {
     if (std::system(("'" + command[0] + "' --version >/dev/null 2>&1").c_str()) != 0)
@@ -775,7 +775,7 @@ int main(int argc, char** argv)
     }
     if (windows) {
         if (auto why = missing_for_windows()) {
-            std::cout << "skipped: " << *why << ".\nRun tools/setup-wine32.sh as root, then configure again.\n";
+            std::cout << "skipped: " << *why << ".\nRun tools/setup-wine.sh as root, then configure again.\n";
             return 77;
         }
     }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs every test. On a fresh Debian 12 machine it first installs what the tests need (as root,
-# only what is missing): the compilers (and the aarch64 cross compiler), make and Ninja,
-# GoogleTest (built and as sources), clang's sanitizer runtime and libc++, strace, tmux, libfuse3
-# (for a file system whose reads fail on demand), and through tools/setup-wine32.sh the Windows
-# cross-compilers, wine and qemu's i386 and aarch64 emulation.
+# Runs every test. On a fresh Debian machine (12 or 13; Ubuntu 24.04 by the same names) it first
+# installs what the tests need (as root, only what is missing): the compilers (and the aarch64
+# cross compiler), make and Ninja, GoogleTest (built and as sources), clang's sanitizer runtime
+# and libc++ (the release's default clang, by the unversioned names), strace, tmux, libfuse3 (for
+# a file system that fails on demand), then through tools/setup-wine.sh the Windows cross
+# compilers and wine, and through tools/setup-qemu.sh qemu's aarch64 emulation.
 # Then: the unit and end-to-end suites natively and on the Windows exes under wine (dev), again
 # with clang's libc++ (libcxx), with the number code in plain words (scalar), on 64-bit ARM under
 # emulation on NEON and on plain words (aarch64, aarch64-words), under clang's AddressSanitizer
@@ -14,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 need=()
 for pkg in cmake make ninja-build g++ g++-aarch64-linux-gnu libgtest-dev googletest \
-  clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev strace tmux libfuse3-dev; do
+  clang libclang-rt-dev libc++-dev libc++abi-dev strace tmux libfuse3-dev; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'ok installed' || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -22,7 +23,8 @@ if [ ${#need[@]} -gt 0 ]; then
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${need[@]}"
 fi
-tools/setup-wine32.sh
+tools/setup-wine.sh
+tools/setup-qemu.sh aarch64
 echo "test: machine ready after ${SECONDS}s"
 
 for preset in dev libcxx scalar aarch64 aarch64-words asan asan-gcc; do
