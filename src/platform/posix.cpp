@@ -59,7 +59,7 @@ void prepare_streams()
     sigemptyset(&interrupting);
     struct sigaction catching {};
     catching.sa_handler = on_interruption;
-    catching.sa_flags = SA_RESTART | SA_RESETHAND;
+    catching.sa_flags = static_cast<int>(SA_RESTART | SA_RESETHAND); // SA_RESETHAND is the sign bit
     sigemptyset(&catching.sa_mask);
     for (int s : interruptions) {
         sigaddset(&interrupting, s);
