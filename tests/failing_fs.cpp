@@ -186,15 +186,17 @@ int main(int argc, char** argv)
         return 2;
     }
     source = argv[1];
-    for (int i = 3; i < argc; ++i) {
-        std::string text = argv[i];
-        std::size_t colon = text.find(':');
-        std::size_t second = text.find(':', colon + 1);
+    for (int i = 3; i < argc; ++i) { // KIND:NAME or KIND:NAME:K
         rule r;
-        r.kind = text.substr(0, colon);
-        r.name = "/" + text.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1);
-        if (second != std::string::npos)
-            r.k = std::atol(text.c_str() + second + 1);
+        const char* name = std::strchr(argv[i], ':');
+        if (!name)
+            return 2;
+        r.kind.assign(argv[i], static_cast<std::size_t>(name - argv[i]));
+        const char* k = std::strchr(name + 1, ':');
+        r.name = '/';
+        r.name += k ? std::string(name + 1, static_cast<std::size_t>(k - name - 1)) : std::string(name + 1);
+        if (k)
+            r.k = std::atol(k + 1);
         rules.push_back(r);
     }
     fuse_operations ops{};

@@ -78,6 +78,12 @@ const example rejects[] = {
     example{"Hex", "1 0\n0x10\n", "2: \"0x10\" is not a number"},
     example{"Exponent", "1e5 0\n", "1: \"1e5\" is not a number"},
     example{"Comma", "2 0\n1,2\n", "2: \"1,2\" is not a number"},
+    example{"ColonAfterDigit", "1 0\n1:\n", "2: \"1:\" is not a number"}, // ':' is the byte after '9'
+    example{"SlashAfterDigit", "1 0\n1/\n", "2: \"1/\" is not a number"}, // '/' is the byte before '0'
+    example{"TwentyPlainDigits", "1 0\n20000000000000000000\n",
+            "2: \"20000000000000000000\" does not fit a signed 64-bit integer"},
+    example{"TwoToThe64", "1 0\n18446744073709551616\n",
+            "2: \"18446744073709551616\" does not fit a signed 64-bit integer"},
     example{"LoneSign", "1 0\n-\n", "2: \"-\" is not a number"},
     example{"SignAtEnd", "1 0\n+", "2: \"+\" is not a number"},
     example{"TwoSigns", "1 0\n+-5\n", "2: \"+-5\" is not a number"},
@@ -137,8 +143,25 @@ TEST(ReadErrors, AreReportedWhereverTheyFall)
     });
 }
 
-// The halving count comes from bit widths; it must equal the plain loop for every width,
-// on both sides of each power of two, against limits of every kind.
+// The bytes just outside '0' to '9' ('/' and ':') end no number: at every position of a number
+// of every length a plain path takes, and after it, as the first, second or third value of a
+// line, so that a tier that classifies several numbers at once meets them in each.
+TEST(Reading, BytesBesideTheDigitsAreNoDigits)
+{
+    for (int len = 1; len <= 19; ++len)
+        for (int at = 0; at <= len; ++at)
+            for (char c : {'/', ':'})
+                for (int before = 0; before < 3; ++before) {
+                    std::string token = std::string(static_cast<std::size_t>(len), '7');
+                    token.insert(static_cast<std::size_t>(at), 1, c);
+                    std::string input = std::to_string(before + 1) + " 0\n";
+                    for (int i = 0; i < before; ++i)
+                        input += "123 ";
+                    SCOPED_TRACE(token + " after " + std::to_string(before) + " values");
+                    expect_outcome({"", input + token + "\n", "2: \"" + token + "\" is not a number"}, false);
+                }
+}
+
 // A largest case (about 2 MB, eight blocks of the reader's) failing in its first block, at the
 // edges of the second, in a later one, in its last value and in place of its end; whole blocks
 // and pieces that end anywhere.
@@ -172,6 +195,8 @@ TEST(Reading, QuotesTokensAcrossABlockEdge)
             }
 }
 
+// The halving count comes from bit widths; it must equal the plain loop for every width,
+// on both sides of each power of two, against limits of every kind.
 TEST(Halvings, MatchTheLoopForEveryBitWidth)
 {
     // A run of non-negative values first (a tier may halve those several at a time), then each
@@ -318,6 +343,16 @@ TEST(Writing, SpellsLinesOfEveryKind)
             EXPECT_EQ(run(w.input).text, w.output) << values.size() << " values up to " << top;
         }
     }
+}
+
+// More of the widest values than two writer blocks hold, read whole and in pieces: each block is
+// filled to the brim, so a block's room for them must be that of the widest.
+TEST(Writing, FillsBlocksWithTheWidestValues)
+{
+    std::string values;
+    for (int i = 0; i < 25000; ++i)
+        values += "-9223372036854775808 ";
+    expect_outcome({"WidestValues", "25000 9223372036854775807\n" + values + "\n", "0\n" + values + "\n"}, true);
 }
 
 TEST(Reading, TokensLongerThanABlock)
