@@ -414,7 +414,7 @@ int main(int argc, char** argv)
         if (arg.starts_with("--expect-tiers=")) {
             std::string listed;
             for (int t = 0; t < tier_count; ++t)
-                listed += std::string(t ? "," : "") + tier_registry[t].name;
+                listed += std::string(t ? "," : "") + tier_registry[t]->name;
             if (listed == arg.substr(15))
                 return 0;
             std::cout << "the registry lists the tiers " << listed << ", the build " << arg.substr(15) << "\n";

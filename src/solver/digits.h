@@ -1,7 +1,7 @@
 // The digit kernels of the reader and the writer: decimal digits to values and back, several
-// digits at a time. The word kernels serve every target; where the target has SSE2 (every x86-64
-// CPU, and 32-bit x86 builds, which make it their baseline) wider kernels take their place in
-// the plain paths. Nothing here needs a libgcc helper on 32-bit x86.
+// digits at a time. The word kernels serve every target; where the build's baseline has vector
+// registers (SSE2 on x86, NEON on 64-bit ARM) its own kernels take their place in the plain paths.
+// Nothing here needs a libgcc helper on 32-bit x86.
 #pragma once
 
 #include <bit>
@@ -10,7 +10,8 @@
 #include <cstring>
 
 // The baseline tier's own headers are in its folder, which the build names (CASEGEN_BASELINE:
-// sse2 on x86, words elsewhere); the shared code includes them by CASEGEN_BASELINE_FILE(NAME).
+// sse2 on x86, neon on 64-bit ARM, words elsewhere); the shared code includes them by
+// CASEGEN_BASELINE_FILE(NAME). What a baseline provides is listed in the solver's README.
 #define CASEGEN_QUOTE(x) #x
 #define CASEGEN_TIER_FILE(tier, name) CASEGEN_QUOTE(tier/name)
 #define CASEGEN_BASELINE_FILE(name) CASEGEN_TIER_FILE(CASEGEN_BASELINE, name)
@@ -103,5 +104,5 @@ inline std::uint64_t value_of_eight(std::uint64_t d)
 
 } // namespace casegen
 
-// The baseline tier's kernels: plain words, or SSE2 on x86.
+// The baseline tier's kernels: SSE2 on x86, NEON on 64-bit ARM, plain words elsewhere.
 #include CASEGEN_BASELINE_FILE(digits.h)

@@ -44,19 +44,18 @@ struct tier_kernels {
 };
 
 // The tiers' registry: each tier this build has, narrowest first, the first being the build's
-// baseline, which every CPU it targets runs. The build's list of tiers (CMake's casegen_tiers) is
-// a second copy that the tests check against this one.
+// baseline, which every CPU it targets runs. The wider tiers' entries are each in its folder
+// (entry.cpp), and CMake lists them from the build's list of tiers (cmake/tiers.cmake).
 struct tier_entry {
-    const char* name;      // as CASEGEN_SIMD and the tests name it
-    const char* needs;     // the instructions it is compiled for
-    bool (*runs_here)();   // whether this CPU has them and this OS saves their registers
+    const char* name;    // as CASEGEN_SIMD and the tests name it
+    bool (*runs_here)(); // whether this CPU has its instructions and this OS saves their registers
     const tier_kernels* kernels;
 };
-extern const tier_entry tier_registry[];
+extern const tier_entry* const tier_registry[];
 extern const int tier_count;
 
 // The baseline tier's loops (SSE2 on x86, NEON on 64-bit ARM, words elsewhere); each wider
-// tier's are in its folder, named in the registry alone.
+// tier's are in its folder (tier.cpp), named by its entry alone.
 extern const tier_kernels base_kernels;
 
 // The tier in use: chosen from the registry once, before the first case.

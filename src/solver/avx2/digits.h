@@ -1,6 +1,6 @@
-// The digit kernels of the AVX2 tier, the counterparts of the SSE2 kernels in digits.h: the same
-// steps on 32-byte registers, with what SSE2 lacks (pmaddubsw, packusdw, 32-bit multiplies of
-// every lane). Included into the tier's namespace, inside its target region (avx2/tier.cpp).
+// The digit kernels of the AVX2 tier, the counterparts of the SSE2 kernels in sse2/digits.h: the
+// same steps on 32-byte registers, with what SSE2 lacks (pmaddubsw, packusdw, 32-bit multiplies
+// of every lane). Included into the tier's namespace, inside its target region (avx2/tier.cpp).
 #pragma once
 
 // --- Reading: bytes to values ------------------------------------------------------------------

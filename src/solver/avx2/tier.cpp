@@ -383,7 +383,7 @@ bool write_line(writer& w, const std::int64_t* values, std::int64_t count, bool 
 
 CASEGEN_AVX2_END
 
-// Named in the registry (tiers.cpp); extern, since a const object would be this file's alone.
+// Named by the registry entry (entry.cpp); extern, since a const object would be this file's alone.
 extern const tier_kernels avx2_kernels{read_case<avx2::read_values>, avx2::write_line};
 
 } // namespace casegen

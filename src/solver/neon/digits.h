@@ -11,8 +11,6 @@
 
 namespace casegen {
 
-inline constexpr const char* baseline_needs = "Advanced SIMD (NEON)";
-
 // The halving table's rows go by the leading zeros of v | 1 (halving.h): clz counts them in one
 // instruction.
 inline constexpr bool halving_by_zeros = true;

@@ -10,8 +10,6 @@
 
 namespace casegen {
 
-inline constexpr const char* baseline_needs = "SSE2";
-
 // The halving table's rows go by a value's top bit (halving.h): bsr finds it in one instruction
 // (of v | 1), where a count of leading zeros would take one more.
 inline constexpr bool halving_by_zeros = false;

@@ -1,13 +1,12 @@
 // The words tier's writing kernels, the baseline where there is no SIMD (CASEGEN_SIMD=OFF, and
-// every CPU that is not x86): several digits at a time in one 64-bit word. Its reading kernels are
-// digits.h's own word kernels, which every tier's general path shares. Included by digits.h.
+// every little-endian CPU that is neither x86 nor 64-bit ARM): several digits at a time in one
+// 64-bit word. Its reading kernels are digits.h's own word kernels, which every tier's general
+// path shares. Included by digits.h.
 #pragma once
 
 #include <cstdint>
 
 namespace casegen {
-
-inline constexpr const char* baseline_needs = "64-bit integer words";
 
 // The halving table's rows go by a value's top bit (halving.h), as on x86.
 inline constexpr bool halving_by_zeros = false;
