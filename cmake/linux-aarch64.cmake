@@ -1,7 +1,8 @@
 # Cross-builds for 64-bit ARM Linux with Debian's g++-aarch64-linux-gnu: the instruction set of
 # Apple-silicon Macs and of Windows and Linux on ARM, where char is unsigned and the number code
-# runs on words. Static, so that qemu's aarch64 emulation (registered with binfmt_misc by
-# tools/setup-qemu.sh) runs the programs with no ARM libraries installed.
+# runs on NEON (on words with CASEGEN_SIMD=OFF). Static, so that qemu's aarch64 emulation
+# (registered with binfmt_misc by tools/setup-qemu.sh) runs the programs with no ARM libraries
+# installed.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)

@@ -19,11 +19,11 @@ CASEGEN_INLINE bool read_general(position& at, std::int64_t& v, values_read& r)
     return false;
 }
 
-// What a loop leaves: the reader where it stopped, and what it gathered.
-CASEGEN_INLINE void finish(position at, std::int64_t* stop, std::uint32_t halvings, std::int64_t all_bits,
-                           values_read& r)
+// What a loop leaves: where it stopped, and what it gathered. The reader's position needs no
+// update: a loop stopped short stops on the general path, which left it there, and after a
+// case's last value nothing more of it is read.
+CASEGEN_INLINE void finish(std::int64_t* stop, std::uint32_t halvings, std::int64_t all_bits, values_read& r)
 {
-    case_input.at = at;
     r.stop = stop;
     r.halvings = halvings;
     r.all_bits = all_bits;
@@ -45,7 +45,7 @@ inline void read_values_in_one_loop(std::int64_t* to, std::int64_t* const end, v
         all_bits |= v;
         *to = v;
     }
-    finish(at, to, halvings, all_bits, r);
+    finish(to, halvings, all_bits, r);
 }
 
 // The same, but the plain numbers that come are read in an inner loop of their own, with no call
@@ -76,7 +76,7 @@ inline void read_values_in_runs(std::int64_t* to, std::int64_t* const end, value
         all_bits |= v;
         *to++ = v;
     }
-    finish(at, to, halvings, all_bits, r);
+    finish(to, halvings, all_bits, r);
 }
 
 // The baseline's loop: the shape its reader.h asks for (plain_runs).

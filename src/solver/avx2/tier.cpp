@@ -211,7 +211,7 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
     // The windows to index next: a whole chunk at first, two after a number that was not plain,
     // twice as many after each chunk read whole.
     unsigned chunk = chunk_windows;
-    const char* ends[chunk_windows * window / 2 + 4];
+    const char* ends[chunk_windows * window / 2]; // one end in two bytes at most
     while (to != end) {
         char* p = at.p;
         std::ptrdiff_t ahead = in.end + read_pad - p; // the bytes the windows may load: they stay in the pad
@@ -244,8 +244,7 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
             break;
         ++to;
     }
-    in.at = at;
-    run.finish(to, r);
+    run.finish(to, r); // the reader's position as the base loops leave it (tier_base.h)
 }
 #else
 // On 32-bit x86 the index costs more than it spares (a window is 32 bytes there, and holds one or
@@ -257,7 +256,6 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
     for (; to != end; ++to)
         if (!plain_path(at, *to) && !general_value(at, to, run, r))
             break;
-    case_input.at = at;
     run.finish(to, r);
 }
 #endif

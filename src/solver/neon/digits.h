@@ -56,9 +56,9 @@ inline std::uint64_t value_of_pairs(uint8x16_t pairs)
 // fraction of x / d, at most 1 - 1 / d, leaves room for.
 inline uint8x16_t digits_of_quads(uint32x4_t quads)
 {
-    auto hundreds = vreinterpretq_u32_s32(vqdmulhq_n_s32(vreinterpretq_s32_u32(quads), 21474837)); // 2^31 / 100
+    auto hundreds = vreinterpretq_u32_s32(vqdmulhq_n_s32(vreinterpretq_s32_u32(quads), 21474837)); // ceil(2^31 / 100)
     uint16x8_t pairs = vreinterpretq_u16_u32(vsliq_n_u32(hundreds, vmlsq_n_u32(quads, hundreds, 100), 16));
-    auto tens = vreinterpretq_u16_s16(vqdmulhq_n_s16(vreinterpretq_s16_u16(pairs), 3277)); // 2^15 / 10
+    auto tens = vreinterpretq_u16_s16(vqdmulhq_n_s16(vreinterpretq_s16_u16(pairs), 3277)); // ceil(2^15 / 10)
     uint16x8_t digits = vsliq_n_u16(tens, vmlsq_n_u16(pairs, tens, 10), 8);
     return vorrq_u8(vreinterpretq_u8_u16(digits), vdupq_n_u8('0'));
 }
