@@ -1,7 +1,8 @@
 // The digit kernels checked directly, where that is cheap: the eight digits of every value below
 // 10^8 through the kernel of the tier under test (both halves of the two-value one of SSE2 and
-// NEON, and on NEON the count of the digits each value shows), and the split by 10^8 of 32-bit targets (and of the AVX2 lanes) against exact division,
-// on its edge values and at random.
+// NEON, and on NEON the count of the digits each value shows), the split by 10^8 of 32-bit
+// targets (and of the AVX2 lanes) against exact division on its edge values and at random, and the
+// shifts made of 32-bit halves against 64-bit shifts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -201,6 +202,21 @@ TEST(Kernels, SplitBy1e8AsExactDivision)
         }
     }
 #endif
+}
+
+// The shifts that MSVC's 32-bit x86 builds make of 32-bit halves, by every count, against the
+// 64-bit shifts, on the same edge values and random ones.
+TEST(Kernels, ShiftsByHalvesAsWholeShifts)
+{
+    std::vector<std::uint64_t> values = split_edges();
+    values.erase(values.begin() + 10000, values.end() - 10000); // edges near 0 and 2^32, and random
+    for (std::uint64_t v : values)
+        for (unsigned k = 0; k < 64; ++k)
+            if (shift_right_by_halves(v, k) != v >> k || shift_left_by_halves(v, k) != v << k) {
+                ADD_FAILURE() << v << " shifted by " << k << ": " << shift_right_by_halves(v, k) << " and "
+                              << shift_left_by_halves(v, k);
+                return;
+            }
 }
 
 } // namespace

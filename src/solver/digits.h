@@ -36,6 +36,35 @@ namespace casegen {
 
 inline constexpr bool wide_words = sizeof(void*) >= 8; // 64-bit operations are single instructions
 
+// u >> k and u << k for k from 0 to 63, from 32-bit halves with no branch on k. MSVC for 32-bit x86
+// makes a 64-bit shift by a count it does not know a call of its runtime's helper (__aullshr,
+// __allshl): there, and only there, the shifts are made of these.
+CASEGEN_INLINE std::uint64_t shift_right_by_halves(std::uint64_t u, unsigned k)
+{
+    auto lo = static_cast<std::uint32_t>(u);
+    auto hi = static_cast<std::uint32_t>(u >> 32);
+    unsigned s = k & 31;
+    std::uint32_t low = lo >> s | hi << 1 << (31 - s); // two shifts: s = 0 takes nothing of hi
+    std::uint32_t high = hi >> s;
+    return k & 32 ? high : std::uint64_t{high} << 32 | low;
+}
+CASEGEN_INLINE std::uint64_t shift_left_by_halves(std::uint64_t u, unsigned k)
+{
+    auto lo = static_cast<std::uint32_t>(u);
+    auto hi = static_cast<std::uint32_t>(u >> 32);
+    unsigned s = k & 31;
+    std::uint32_t high = hi << s | lo >> 1 >> (31 - s);
+    std::uint32_t low = lo << s;
+    return k & 32 ? std::uint64_t{low} << 32 : std::uint64_t{high} << 32 | low;
+}
+#if defined(_MSC_VER) && defined(_M_IX86) && !defined(__clang__)
+CASEGEN_INLINE std::uint64_t shift_right(std::uint64_t u, unsigned k) { return shift_right_by_halves(u, k); }
+CASEGEN_INLINE std::uint64_t shift_left(std::uint64_t u, unsigned k) { return shift_left_by_halves(u, k); }
+#else
+CASEGEN_INLINE std::uint64_t shift_right(std::uint64_t u, unsigned k) { return u >> k; }
+CASEGEN_INLINE std::uint64_t shift_left(std::uint64_t u, unsigned k) { return u << k; }
+#endif
+
 // Leading and trailing zero bits of a 64-bit word; on 32-bit targets from its halves, since the
 // 64-bit forms are libgcc calls there.
 inline int leading_zeros(std::uint64_t v)

@@ -53,7 +53,7 @@ inline int bring_down(std::int64_t& v, const halving_table& h)
     auto u = static_cast<std::uint64_t>(v);
     unsigned r = halving_row(u);
     int k = h.shift[r] + (u > h.last[r]);
-    v = static_cast<std::int64_t>(u >> k); // k = 0 for a negative value
+    v = static_cast<std::int64_t>(shift_right(u, static_cast<unsigned>(k))); // k = 0 for a negative value
     return k;
 }
 
@@ -65,8 +65,8 @@ inline int bring_down_plain(std::int64_t& v, const halving_table& h, std::uint64
 {
     auto u = static_cast<std::uint64_t>(v);
     int s = h.shift[halving_row(u)];
-    int k = s + ((u >> s) > lim);
-    v = static_cast<std::int64_t>(u >> k);
+    int k = s + (shift_right(u, static_cast<unsigned>(s)) > lim);
+    v = static_cast<std::int64_t>(shift_right(u, static_cast<unsigned>(k)));
     return k;
 }
 

@@ -32,7 +32,7 @@ inline bool read_plain(position& at, std::int64_t& out)
         return false; // not a digit
     }
     int k = trailing_zeros(stop) / 8; // digits before the stop, 0 to 7
-    v = v * powers_of_ten[k] + value_of_eight(d << 1 << (63 - 8 * k)); // two shifts: k = 0 gives 0
+    v = v * powers_of_ten[k] + value_of_eight(shift_left(d << 1, static_cast<unsigned>(63 - 8 * k))); // two shifts: k = 0 gives 0
     s += k;
     char after = *s; // a NUL at the block's end: the number may go on in the next block
     if (!is_space(after) || static_cast<std::int64_t>(v) < 0)
