@@ -1,5 +1,6 @@
 // Runs each command ROUNDS times, interleaved (one of each per round), and prints the median
-// wall time and the largest peak resident set of each, then each one's time against the first.
+// wall time and the largest peak resident set of each, each one's time against the first, and
+// the medians of its user and system time (getrusage, as wait4 gives them).
 // Each round runs them in an order of its own (seeded, so the same every time): a run right after
 // one that left much written data to the kernel is slower (after the stream program, by about a
 // tenth), and no program should always be the one that pays.
@@ -24,6 +25,7 @@ struct program {
     std::string name;
     std::vector<std::string> argv;
     std::vector<double> seconds;
+    std::vector<double> user, system;
     long max_rss_kib = 0;
 };
 
@@ -44,6 +46,9 @@ bool run(program& p)
     wait4(pid, &status, 0, &usage);
     p.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     p.max_rss_kib = std::max(p.max_rss_kib, usage.ru_maxrss);
+    auto seconds_of = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    p.user.push_back(seconds_of(usage.ru_utime));
+    p.system.push_back(seconds_of(usage.ru_stime));
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -82,9 +87,10 @@ int main(int argc, char** argv)
             }
     }
     double base = median(programs[0].seconds);
-    std::printf("%-10s %12s %10s %12s\n", "program", "median (ms)", ("vs " + programs[0].name).c_str(), "peak RSS");
+    std::printf("%-10s %12s %10s %13s %10s %10s\n", "program", "median (ms)", ("vs " + programs[0].name).c_str(), "peak RSS",
+                "user (ms)", "sys (ms)");
     for (auto& p : programs)
-        std::printf("%-10s %12.1f %9.2fx %9ld KiB\n", p.name.c_str(), median(p.seconds) * 1000,
-                    median(p.seconds) / base, p.max_rss_kib);
+        std::printf("%-10s %12.1f %9.2fx %9ld KiB %10.1f %10.1f\n", p.name.c_str(), median(p.seconds) * 1000,
+                    median(p.seconds) / base, p.max_rss_kib, median(p.user) * 1000, median(p.system) * 1000);
     return 0;
 }
