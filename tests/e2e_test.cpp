@@ -373,38 +373,72 @@ TEST(Run, OutputCutShortIsRemoved)
             expect_good_output(c);
 }
 
-// Input and output move in blocks: a few system calls a 256 KiB block and a few a file, whatever
-// the C++ library does with a character at a time (libc++'s synchronised streams read one byte a
-// call). Counted exactly by strace, on the native program only.
-TEST(Run, FewSystemCallsABlock)
+// The 30 good cases' inputs, with case `big` (if any) a 2 MB case of 256 KiB blocks in and out.
+std::vector<std::pair<std::string, std::string>> good_inputs(int big = 0)
 {
-    if (windows)
-        GTEST_SKIP() << "counts the native program's system calls";
-    if (sanitized)
-        GTEST_SKIP() << "LeakSanitizer does not run under ptrace";
-    if (!have("strace"))
-        GTEST_SKIP() << "needs strace (apt-get install strace)";
-    reset();
-    lay_out_good_cases();
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int c = 1; c <= 30; ++c)
+        files.push_back({in(c), good(c).input});
+    if (big != 0) {
+        std::string values;
+        for (int i = 0; i < 100010; ++i)
+            values += "1234567890123456789 ";
+        files[static_cast<std::size_t>(big - 1)].second = "100010 9223372036854775807\n" + values;
+    }
+    return files;
+}
+
+std::string big_output()
+{
     std::string values;
     for (int i = 0; i < 100010; ++i)
         values += "1234567890123456789 ";
-    std::string big = "100010 9223372036854775807\n" + values;
-    put(in(5), big);
+    return text("0\n" + values + "\n");
+}
 
-    fs::path log = dir.string() + "-capture/strace";
+// Why the native program's system calls cannot be traced here, if they cannot.
+std::optional<std::string> no_tracing()
+{
+    if (windows)
+        return "traces the native program's system calls";
+    if (sanitized)
+        return "LeakSanitizer does not run under ptrace";
+    if (!have("strace"))
+        return "needs strace (apt-get install strace)";
+    return std::nullopt;
+}
+
+// Input and output move in blocks, one system call each, whatever the C library's stdio or the
+// C++ library does (libc++'s synchronised streams read one byte a call): strace counts the reads
+// of a 2 MB case's input and the writes of its output.
+TEST(Run, OneSystemCallABlock)
+{
+    if (auto why = no_tracing())
+        GTEST_SKIP() << *why;
+    reset();
+    const auto inputs = good_inputs(5);
+    for (const auto& [name, content] : inputs)
+        put(name, content);
+
+    fs::path log = capture_dir() / "strace";
     how traced;
-    traced.wrapper = {"strace", "-qq", "-o", log.string(), "-e", "trace=read,write,readv,writev,pread64,pwrite64"};
+    traced.wrapper = {"strace", "-qq", "-o", log.string(), "-e", "trace=read,write,readv,writev,pread64,pwrite64",
+                      "-P", (dir / in(5)).string(), "-P", (dir / out(5)).string()};
     result r = run(traced);
     ASSERT_EQ(r.status, 0) << r.err;
     expect_good_output(1);
-    EXPECT_EQ(get(dir / out(5)), "0\n" + values + "\n");
-    long calls = 0;
+    EXPECT_EQ(get(dir / out(5)), big_output());
+    long reads = 0, writes = 0;
     std::istringstream lines(get(log));
-    for (std::string line; std::getline(lines, line);)
-        ++calls;
-    long blocks = static_cast<long>(2 * big.size() / (256 * 1024)) + 1; // case 5's input and output
-    EXPECT_LE(calls, 4 * blocks + 4 * 60 + 20) << get(log).substr(0, 2000); // 60 files, and starting up
+    for (std::string line; std::getline(lines, line);) {
+        reads += line.starts_with("read(");
+        writes += !line.starts_with("read(");
+    }
+    const long block = 256 * 1024;
+    // A block a read, and one more that may find the end.
+    EXPECT_LE(reads, static_cast<long>(inputs[4].second.size()) / block + 2) << get(log).substr(0, 2000);
+    // A block of values a write (less the room for the widest values), and the total's line.
+    EXPECT_LE(writes, static_cast<long>(big_output().size()) / (block * 9 / 10) + 2) << get(log).substr(0, 2000);
 }
 
 // On a terminal (under wine, a Windows console, which casegen writes to in UTF-16), every error
@@ -574,29 +608,6 @@ TEST(Run, ReadErrorsRejectTheirCases)
     }
 }
 
-// The 30 good cases' inputs, with case `big` (if any) a 2 MB case of 256 KiB blocks in and out.
-std::vector<std::pair<std::string, std::string>> good_inputs(int big = 0)
-{
-    std::vector<std::pair<std::string, std::string>> files;
-    for (int c = 1; c <= 30; ++c)
-        files.push_back({in(c), good(c).input});
-    if (big != 0) {
-        std::string values;
-        for (int i = 0; i < 100010; ++i)
-            values += "1234567890123456789 ";
-        files[static_cast<std::size_t>(big - 1)].second = "100010 9223372036854775807\n" + values;
-    }
-    return files;
-}
-
-std::string big_output()
-{
-    std::string values;
-    for (int i = 0; i < 100010; ++i)
-        values += "1234567890123456789 ";
-    return text("0\n" + values + "\n");
-}
-
 // An output is written only when its close says so: a network file system (NFS, SMB, FUSE)
 // reports there a write-back that its server refused. The suite's FUSE file system, mounted over
 // the data directory, fails the close of .4.out and .30.out (cutting them to half first); the
@@ -712,12 +723,8 @@ TEST(Run, InterruptedRunLeavesNoCutOutput)
 // with casegen's own handlers restarting calls the kernel gives none on demand.
 TEST(Run, InterruptedCallsAreMadeAgain)
 {
-    if (windows)
-        GTEST_SKIP() << "injects into the native program's system calls";
-    if (sanitized)
-        GTEST_SKIP() << "LeakSanitizer does not run under ptrace";
-    if (!have("strace"))
-        GTEST_SKIP() << "needs strace (apt-get install strace)";
+    if (auto why = no_tracing())
+        GTEST_SKIP() << *why;
     reset();
     for (const auto& [name, content] : good_inputs(5))
         put(name, content);
