@@ -659,7 +659,8 @@ TEST(Run, InterruptedRunLeavesNoCutOutput)
 {
     // Windows runs a console event's handler on a thread of its own, which the main thread heeds
     // at its next block: under wine (which turns SIGINT into Ctrl-C) when it is heeded is a race
-    // between threads, which no request held here can settle.
+    // between threads, which no request held here can settle, and wine itself now and then ends
+    // the exe by SIGKILL instead.
     if (windows)
         GTEST_SKIP() << "a console event is heeded at a time no held request decides";
     struct stop {

@@ -4,7 +4,8 @@
 // A console event (Ctrl-C, Ctrl-Break, the console closed) runs its handler on a thread of its
 // own, which cannot remove the output that the main thread still has open (Windows removes no
 // open file). So the handler only asks, and the main thread, at its next block or close, lets
-// go of the unfinished output, removes it and ends as Ctrl-C ends a program.
+// go of the unfinished output, removes it and ends as Ctrl-C ends a program; one whose work is
+// done ends as it would have.
 #include "files.h"
 
 #include <atomic>
@@ -30,11 +31,11 @@ BOOL WINAPI on_console_event(DWORD event)
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
         return FALSE;
     interrupted.store(true);
-    // The main thread ends the process within a block; one stuck in a read that never returns
-    // is ended here after a while all the same (Windows itself ends a closed console's after 5 s).
-    // No clean-up from here: the main thread may hold the C runtime's locks.
-    Sleep(3000);
-    TerminateProcess(GetCurrentProcess(), interrupted_status);
+    // Handled: the main thread ends the process within a block. A closed console's process is
+    // ended when its handler returns, so that one waits for the main thread (Windows ends it after
+    // 5 s all the same).
+    if (event == CTRL_CLOSE_EVENT)
+        Sleep(INFINITE);
     return TRUE;
 }
 
