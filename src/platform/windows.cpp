@@ -77,12 +77,27 @@ bool open_output(const path_char* name)
     return false;
 }
 
-// FlushFileBuffers (_commit) is what reports a write-back that a network share refused; closing a
-// handle reports nothing there.
+// Whether the outputs are on a network drive, whose server may refuse a write-back after the
+// writes have returned. Asked once: every output is in the one data directory.
+bool on_network_drive(const wchar_t* name)
+{
+    static int remote = -1;
+    if (remote < 0) {
+        wchar_t root[MAX_PATH];
+        remote = GetVolumePathNameW(name, root, MAX_PATH) && GetDriveTypeW(root) == DRIVE_REMOTE;
+    }
+    return remote == 1;
+}
+
+// On a network drive FlushFileBuffers (_commit) is what reports a write-back that the server
+// refused; closing a handle reports nothing there. A local disk reports its failures at the
+// writes, and a flush there would force every output onto the disk, which under wine made a run
+// 1.7 times as long.
 bool finish_output()
 {
     stop_if_interrupted();
-    if (_commit(_fileno(stdout)) != 0)
+    const wchar_t* name = unfinished.load();
+    if (name && on_network_drive(name) && _commit(_fileno(stdout)) != 0)
         return false;
     unfinished.store(nullptr);
     return true;
