@@ -13,8 +13,10 @@ mkdir -p "$WINEPREFIX"
 "$1" wineboot --init </dev/null >>"$3" 2>&1 || { cat "$3"; exit 1; }
 # Z:, where the suite's data directories are, as a network drive: the exe then checks each
 # output's write-back as on a network share, which the failing file system can refuse. The
-# server is started again, so that the drive's new type is what the tests see.
+# server and the services are started again, so that the drive's new type is what the tests see
+# (and the services write to LOG, not to the first test's standard error).
 "$1" reg add 'HKLM\Software\Wine\Drives' /v z: /t REG_SZ /d network /f </dev/null >>"$3" 2>&1
 "$2" -k
 "$2" -w
 "$2" -p </dev/null >>"$3" 2>&1
+"$1" wineboot </dev/null >>"$3" 2>&1 || { cat "$3"; exit 1; }
