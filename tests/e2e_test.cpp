@@ -374,27 +374,29 @@ TEST(Run, OutputCutShortIsRemoved)
 }
 
 // The 30 good cases' inputs, with case `big` (if any) a 2 MB case of 256 KiB blocks in and out.
+// The large case's values, each with its blank: read as written, since its limit is the largest.
+const std::string& big_values()
+{
+    static const std::string values = [] {
+        std::string v;
+        for (int i = 0; i < 100010; ++i)
+            v += "1234567890123456789 ";
+        return v;
+    }();
+    return values;
+}
+
 std::vector<std::pair<std::string, std::string>> good_inputs(int big = 0)
 {
     std::vector<std::pair<std::string, std::string>> files;
     for (int c = 1; c <= 30; ++c)
         files.push_back({in(c), good(c).input});
-    if (big != 0) {
-        std::string values;
-        for (int i = 0; i < 100010; ++i)
-            values += "1234567890123456789 ";
-        files[static_cast<std::size_t>(big - 1)].second = "100010 9223372036854775807\n" + values;
-    }
+    if (big != 0)
+        files[static_cast<std::size_t>(big - 1)].second = "100010 9223372036854775807\n" + big_values();
     return files;
 }
 
-std::string big_output()
-{
-    std::string values;
-    for (int i = 0; i < 100010; ++i)
-        values += "1234567890123456789 ";
-    return text("0\n" + values + "\n");
-}
+std::string big_output() { return text("0\n" + big_values() + "\n"); }
 
 // Why the native program's system calls cannot be traced here, if they cannot.
 std::optional<std::string> no_tracing()

@@ -43,10 +43,8 @@ void stop_if_interrupted()
 {
     if (!interrupted.load())
         return;
-    if (const wchar_t* name = unfinished.load()) {
-        _wfreopen(L"NUL", L"w", stdout);
-        _wremove(name);
-    }
+    if (const wchar_t* name = unfinished.load())
+        discard_output(name);
     ExitProcess(interrupted_status);
 }
 
@@ -103,6 +101,7 @@ bool finish_output()
     return true;
 }
 
+// Windows removes no file that is still open: stdout lets go of it first.
 bool discard_output(const path_char* name)
 {
     _wfreopen(L"NUL", L"w", stdout);
