@@ -5,7 +5,7 @@
 # wider one brings its registry entry and run-time check in FOLDER/entry.cpp and its code in
 # FOLDER/tier.cpp. "words" (plain 64-bit integers) is the baseline where no tier fits, and with
 # CASEGEN_SIMD=OFF.
-set(casegen_tier_list sse2:x86 avx2:x86 neon:arm64)
+set(casegen_tier_list sse2:x86 avx2:x86 avx512:x86_64 neon:arm64)
 
 # The tiers of a build for `target` (x86_32, x86_64, arm64 or other), narrowest first, into `var`.
 function(casegen_tiers_for var target)

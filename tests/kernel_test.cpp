@@ -16,6 +16,26 @@
 
 using namespace casegen;
 
+#if CASEGEN_TIER_AVX512
+#include "solver/avx512/target.h"
+
+// The AVX-512 kernels compiled as the tier compiles them.
+CASEGEN_AVX512_BEGIN
+
+namespace avx512 {
+#include "solver/avx512/digits.h"
+
+// The values of the eight digit strings of eight bytes at `digits` (ASCII), into out[0] to out[7].
+CASEGEN_NOINLINE void values_of_eight_eights(const char* digits, std::uint64_t* out)
+{
+    __m512i d = _mm512_sub_epi8(_mm512_loadu_si512(digits), _mm512_set1_epi8('0'));
+    _mm512_storeu_si512(out, value_of_eights(d));
+}
+} // namespace avx512
+
+CASEGEN_AVX512_END
+#endif
+
 #if CASEGEN_TIER_AVX2
 #include "solver/avx2/target.h"
 
@@ -76,7 +96,9 @@ struct odometer {
 
 TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
 {
-    const bool sse2 = tier_in_use == "sse2", avx2 = tier_in_use == "avx2", neon = tier_in_use == "neon"; // else words
+    // The AVX-512 tier writes by the AVX2 tier's kernels.
+    const bool sse2 = tier_in_use == "sse2", avx2 = tier_in_use == "avx2" || tier_in_use == "avx512",
+               neon = tier_in_use == "neon"; // else words
     odometer expected;
     for (std::uint32_t v = 0; v < e8; v += 4) {
         std::uint64_t want[4];
@@ -201,6 +223,32 @@ TEST(Kernels, SplitBy1e8AsExactDivision)
             }
         }
     }
+#endif
+}
+
+// The AVX-512 reader's conversion of eight digits a lane, for every string of eight digits, eight
+// at a time.
+TEST(Kernels, ValuesOfEveryEightDigits)
+{
+#if CASEGEN_TIER_AVX512
+    if (tier_in_use != "avx512")
+        GTEST_SKIP() << "the AVX-512 tier's own kernel";
+    odometer digits;
+    for (std::uint32_t v = 0; v < e8; v += 8) {
+        std::uint64_t words[8], got[8];
+        for (std::uint64_t& w : words) {
+            w = digits.word;
+            digits.next();
+        }
+        avx512::values_of_eight_eights(reinterpret_cast<const char*>(words), got);
+        for (std::uint32_t i = 0; i < 8; ++i)
+            if (got[i] != v + i) {
+                ADD_FAILURE() << "the value of the digits of " << v + i << ": " << got[i];
+                return;
+            }
+    }
+#else
+    GTEST_SKIP() << "the AVX-512 tier's own kernel";
 #endif
 }
 

@@ -162,6 +162,27 @@ TEST(Reading, BytesBesideTheDigitsAreNoDigits)
                 }
 }
 
+// A tier that reads numbers eight at a time from an index meets, in every lane of a group, in the
+// numbers after the last group and as the first of the index, each shape that it must leave to
+// the general path or reject: a run of plain numbers of one length, a line end after every
+// fifth (so that a fault's line counts the groups' line ends), and one other token in it.
+TEST(Reading, EachLaneOfAGroupMeetsEveryOtherShape)
+{
+    const char* others[] = {"100000000000000000000", "10000000000000000000", "9223372036854775808", "9223372036854775807",
+                            "0000000000000000000000042", "-7", "+7", "7\t", "7\r", "7 ", "7:", "7\x1a", "0"};
+    for (int len : {1, 8, 9, 16, 17, 19})
+        for (const char* other : others)
+            for (int at = 0; at < 30; ++at) {
+                std::string input = "30 1000\n";
+                for (int i = 0; i < 30; ++i) {
+                    input += i == at ? std::string(other) : std::string(static_cast<std::size_t>(len), static_cast<char>('1' + i % 9));
+                    input += i % 5 == 4 ? "\n" : " ";
+                }
+                SCOPED_TRACE(std::to_string(len) + " digits, \"" + other + "\" at " + std::to_string(at));
+                EXPECT_EQ(run(input), reference_outcome(input));
+            }
+}
+
 // A largest case (about 2 MB, eight blocks of the reader's) failing in its first block, at the
 // edges of the second, in a later one, in its last value and in place of its end; whole blocks
 // and pieces that end anywhere.

@@ -20,9 +20,9 @@ enum class got { number, eof, junk, too_big };
 // stay well within the memory budget.
 inline constexpr std::size_t read_block = 1 << 18;
 // Spare bytes hold NULs after the data, so the scanning loops stop at the block's end without a
-// bounds check (`p == end` tells that stop apart from a NUL in the file), and 32 bytes can be
+// bounds check (`p == end` tells that stop apart from a NUL in the file), and 128 bytes can be
 // loaded at once anywhere in the data; 32 in front of it can be loaded too.
-inline constexpr int read_pad = 32;
+inline constexpr int read_pad = 128;
 inline constexpr int read_front = 32;
 inline constexpr std::ptrdiff_t token_shown = 24; // bytes of a bad token quoted in its message
 
