@@ -1,8 +1,9 @@
 // The digit kernels checked directly, where that is cheap: the eight digits of every value below
 // 10^8 through the kernel of the tier under test (both halves of the two-value one of SSE2 and
 // NEON, and on NEON the count of the digits each value shows), the split by 10^8 of 32-bit
-// targets (and of the AVX2 lanes) against exact division on its edge values and at random, and the
-// shifts made of 32-bit halves against 64-bit shifts.
+// targets (and of the AVX2 and AVX-512 lanes) against exact division on its edge values and at
+// random, the AVX-512 reader's value of every string of eight digits, and the shifts made of 32-bit
+// halves against 64-bit shifts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -30,6 +31,24 @@ CASEGEN_NOINLINE void values_of_eight_eights(const char* digits, std::uint64_t* 
 {
     __m512i d = _mm512_sub_epi8(_mm512_loadu_si512(digits), _mm512_set1_epi8('0'));
     _mm512_storeu_si512(out, value_of_eights(d));
+}
+
+// The eight digits of each of v[0] to v[7] (below 10^8), into out[0] to out[63].
+CASEGEN_NOINLINE void eight_digits_of_eight(const std::uint64_t* v, char* out)
+{
+    _mm512_storeu_si512(out, eight_digits(_mm512_loadu_si512(v)));
+}
+
+// split_e8 of v[0] to v[7], and split_e8_small of their quotients.
+CASEGEN_NOINLINE void split_eight(const std::uint64_t* v, std::uint64_t* top, std::uint64_t* low, std::uint64_t* top_top,
+                                  std::uint64_t* top_low)
+{
+    lanes_split s = split_e8(_mm512_loadu_si512(v));
+    lanes_split t = split_e8_small(s.top);
+    _mm512_storeu_si512(top, s.top);
+    _mm512_storeu_si512(low, _mm512_and_si512(s.low, _mm512_set1_epi64(0xffffffff)));
+    _mm512_storeu_si512(top_top, t.top);
+    _mm512_storeu_si512(top_low, t.low);
 }
 } // namespace avx512
 
@@ -96,8 +115,7 @@ struct odometer {
 
 TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
 {
-    // The AVX-512 tier writes by the AVX2 tier's kernels.
-    const bool sse2 = tier_in_use == "sse2", avx2 = tier_in_use == "avx2" || tier_in_use == "avx512",
+    const bool sse2 = tier_in_use == "sse2", avx2 = tier_in_use == "avx2", avx512 = tier_in_use == "avx512",
                neon = tier_in_use == "neon"; // else words
     odometer expected;
     for (std::uint32_t v = 0; v < e8; v += 4) {
@@ -142,6 +160,22 @@ TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
                 if (shown_of_low(nibbles) != shown || shown_of_high(nibbles) != shown ||
                     (x != 0 && shown_of_sixteen(nibbles) != 8 + shown)) {
                     ADD_FAILURE() << "the digits shown of " << x;
+                    return;
+                }
+            }
+#endif
+        } else if (avx512) {
+#if CASEGEN_TIER_AVX512
+            // Each value in two lanes, the high 32 bits of the second set (the split leaves them so).
+            std::uint64_t eight[8];
+            for (std::uint32_t i = 0; i < 4; ++i)
+                eight[i] = v + i, eight[4 + i] = (std::uint64_t{0xdeadbeef} << 32) + v + i;
+            char digits[64];
+            avx512::eight_digits_of_eight(eight, digits);
+            for (int i = 0; i < 4; ++i) {
+                got[i] = word_at(digits + 8 * i);
+                if (word_at(digits + 32 + 8 * i) != got[i]) {
+                    ADD_FAILURE() << "the eight digits of " << v + static_cast<std::uint32_t>(i) << " under high bits";
                     return;
                 }
             }
@@ -207,6 +241,23 @@ TEST(Kernels, SplitBy1e8AsExactDivision)
             return;
         }
     }
+#if CASEGEN_TIER_AVX512
+    if (tier_in_use == "avx512") {
+        values.resize(values.size() / 8 * 8);
+        for (std::size_t i = 0; i < values.size(); i += 8) {
+            std::uint64_t top[8], low[8], top_top[8], top_low[8];
+            avx512::split_eight(&values[i], top, low, top_top, top_low);
+            for (int k = 0; k < 8; ++k) {
+                std::uint64_t v = values[i + static_cast<std::size_t>(k)], t = v / e8;
+                if (top[k] != t || low[k] != v % e8 || top_top[k] != t / e8 || top_low[k] != t % e8) {
+                    ADD_FAILURE() << v << " split in a lane as " << top[k] << " * 10^8 + " << low[k] << ", its quotient as "
+                                  << top_top[k] << " * 10^8 + " << top_low[k];
+                    return;
+                }
+            }
+        }
+    }
+#endif
 #if CASEGEN_TIER_AVX2
     if (tier_in_use != "avx2")
         return;

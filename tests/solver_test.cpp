@@ -367,13 +367,16 @@ TEST(Writing, SpellsLinesOfEveryKind)
 }
 
 // More of the widest values than two writer blocks hold, read whole and in pieces: each block is
-// filled to the brim, so a block's room for them must be that of the widest.
+// filled to the brim, so a block's room for them must be that of the widest, both with a sign
+// and without (a line of no negative value may take a writer of its own).
 TEST(Writing, FillsBlocksWithTheWidestValues)
 {
-    std::string values;
-    for (int i = 0; i < 25000; ++i)
-        values += "-9223372036854775808 ";
-    expect_outcome({"WidestValues", "25000 9223372036854775807\n" + values + "\n", "0\n" + values + "\n"}, true);
+    for (const char* widest : {"-9223372036854775808 ", "9223372036854775807 "}) {
+        std::string values;
+        for (int i = 0; i < 25000; ++i)
+            values += widest;
+        expect_outcome({"WidestValues", "25000 9223372036854775807\n" + values + "\n", "0\n" + values + "\n"}, true);
+    }
 }
 
 TEST(Reading, TokensLongerThanABlock)
