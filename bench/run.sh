@@ -65,6 +65,14 @@ tier_of() {
 read -r -a tiers <"$bin/bench/tiers.txt"
 widest=${tiers[-1]}
 narrower=("${tiers[@]:0:${#tiers[@]}-1}")
+# The tier that casegen takes here: the widest, unless that is the AVX-512 tier and the CPU lacks
+# what it needs (Linux's names of the CPU's flags).
+taken=$widest
+if [ "$widest" = avx512 ]; then
+  for flag in avx512f avx512bw avx512dq avx512vl avx512cd avx512vbmi avx512_vbmi2; do
+    grep -qw "$flag" /proc/cpuinfo || taken=${narrower[-1]}
+  done
+fi
 
 # Instructions, not seconds: the same count on every run of the same binary and data. Each count
 # is given a value, with the functions that take most of it.
@@ -168,13 +176,17 @@ for shape in mixed long; do
     "casegen=${run[*]} $bin/casegen$exe" "${pinned_runs[@]}" ${casegens[1]:+"libc++=${casegens[1]}"})
   echo "$table"
   rm -rf "$dir-expected"
-  awk -v target="$floor_target" -v linux="$([ "$target" = linux ] && echo 1)" -v narrower="${narrower[*]}" '
+  awk -v target="$floor_target" -v linux="$([ "$target" = linux ] && echo 1)" -v narrower="${narrower[*]}" -v taken="$taken" \
+    -v timed="$([ "$target" = win32 ] || echo 1)" '
     $1 == "floor" { floor = $2 } $1 == "copy" { copy = $2; copy_rss = $4 } $1 == "stream" { stream = $2 }
-    $1 == "casegen" { cg = $2; rss = $4 } $1 == "libc++" { libcxx = $2 } { time[$1] = $2 }
+    $1 == "casegen" { cg = $2; rss = $4 } $1 == "libc++" { libcxx = $2 } { time[$1] = $2; user[$1] = $6 }
     END {
       n = split(narrower, t, " "); others = ""
       for (i = 1; i <= n; i++) others = others sprintf("%sthe %s tier: %.2fx", i > 1 ? "; " : "", t[i], time[t[i]] / floor)
       printf "casegen / floor   = %.2fx%s%s\n", cg / floor, target == "" ? "" : " (target at most " target "x)", n ? " (" others ")" : ""
+      # The tier casegen takes against the next narrower one: their own work, which the user time is.
+      if (n && timed && taken != t[n] && user[t[n]] > 0)
+        printf "%-17s = %.2fx (user time; target at most 0.5x)\n", taken " / " t[n], user["casegen"] / user[t[n]]
       printf "casegen / copy    = %.2fx\n", cg / copy
       printf "stream / casegen  = %.1fx (target at least 10x)\n", stream / cg
       if (libcxx)
@@ -186,11 +198,19 @@ for shape in mixed long; do
     }' <<<"$table"
 
   # Each tier's count, widest first; the targets are the widest tier's.
+  # valgrind runs no AVX-512 instruction (and hides it from the CPU check, so that casegen would
+  # take its AVX2 tier): that tier is timed only. The targets are the widest counted tier's.
+  counted=""
   for ((i = ${#tiers[@]} - 1; i >= 0; i--)); do
     tier=${tiers[i]} label=$(tr a-z A-Z <<<"${tiers[i]}")
     if [ "$target" = linux ] && command -v valgrind >/dev/null; then
+      if [ "$tier" = avx512 ]; then
+        printf '%-17s = not counted: valgrind runs no AVX-512; timed above\n' "x86-64 $label"
+        continue
+      fi
       printf '%-17s = %s instructions a value%s\n' "x86-64 $label" "$(x86_64_count "$(tier_of "$bin" "$tier")")" \
-        "$([ "$tier" = "$widest" ] && echo " (callgrind; target at most $x86_target)")"
+        "$([ -z "$counted" ] && echo " (callgrind; target at most $x86_target)")"
+      counted=$tier
     fi
   done
   for set in "${emulated[@]}"; do

@@ -4,7 +4,8 @@
 # proof is its log of every instruction it translated: casegen (and the C library under it) on the
 # qemu64 model may show no ymm, zmm or mask register and no SSSE3, SSE4, AVX or BMI mnemonic. On
 # qemu's widest model the same run must show the AVX2 tier's own instructions, so that the check
-# is known to see them, and both runs must write the same outputs.
+# is known to see them, and both runs must write the same outputs. That model has no AVX-512, so
+# the AVX-512 tier's check must pass it over, and no zmm or mask register may show there either.
 #   baseline-isa.sh CASEGEN DATA_DIR SAMPLES
 set -euo pipefail
 casegen=$1 dir=$2 samples=$3
@@ -40,7 +41,9 @@ widest=$(translate max) || { echo "baseline-isa: casegen failed on qemu's max mo
 for mark in 'vpmaddubsw .*%ymm' 'vpmuludq .*%ymm'; do
   grep -qE "^$mark" <<<"$widest" || { echo "baseline-isa: on qemu's max model casegen ran no $mark: the AVX2 tier was not taken"; exit 1; }
 done
+found=$(grep -E '%zmm|%k[0-7]' <<<"$widest" | sort | uniq -c | sort -rn | head -10 || true)
+[ -z "$found" ] || { echo "baseline-isa: on qemu's max model, which has no AVX-512, casegen ran:"; echo "$found"; exit 1; }
 for out in "$dir-first"/.*.out; do
   cmp "$out" "$dir/${out##*/}"
 done
-echo "baseline-isa: $(wc -l <<<"$narrow") instructions translated on qemu64, none beyond SSE3; the AVX2 tier on qemu's max model; the same outputs"
+echo "baseline-isa: $(wc -l <<<"$narrow") instructions translated on qemu64, none beyond SSE3; the AVX2 tier on qemu's max model, no AVX-512; the same outputs"
