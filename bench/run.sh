@@ -198,6 +198,10 @@ for shape in mixed long; do
     }' <<<"$table"
 
   # Each tier's count, widest first; the targets are the widest tier's.
+  # Each tier's own work timed in one process, from memory to nowhere (bench/own-work.cpp): exact,
+  # where the user time above is counted by the tick on some kernels.
+  [ "$target" != linux ] || "$host/bench/own-work" "$dir" "$rounds"
+
   # valgrind runs no AVX-512 instruction (and hides it from the CPU check, so that casegen would
   # take its AVX2 tier): that tier is timed only. The targets are the widest counted tier's.
   counted=""
