@@ -5,6 +5,25 @@
 #pragma once
 
 #include <immintrin.h>
+#if defined(_MSC_VER) && defined(__clang__)
+// clang-cl before 16 declares in <immintrin.h> only what the command line enables (as for the
+// AVX2 tier, avx2/target.h); the target region enables the rest, and these headers declare it.
+#include <smmintrin.h>
+#include <avxintrin.h>
+#include <avx2intrin.h>
+#include <bmiintrin.h>
+#include <bmi2intrin.h>
+#include <popcntintrin.h>
+#include <avx512fintrin.h>
+#include <avx512bwintrin.h>
+#include <avx512dqintrin.h>
+#include <avx512cdintrin.h>
+#include <avx512vlintrin.h>
+#include <avx512vlbwintrin.h>
+#include <avx512vldqintrin.h>
+#include <avx512vbmiintrin.h>
+#include <avx512vbmi2intrin.h>
+#endif
 
 // CASEGEN_AVX512_BEGIN ... CASEGEN_AVX512_END: the functions defined between are compiled for
 // those instructions (MSVC compiles the tier's file with /arch:AVX512 instead).
