@@ -13,10 +13,10 @@ static_assert(read_pad >= 128, "the block's pad must hold a group's windows");
 
 // A chunk is indexed at most this many windows of 64 bytes at a time (4 KiB, ~200 numbers of 19
 // digits); an entry is a number's end as its offset from the chunk's start, doubled, and 1 added
-// where that end is a line end.
+// where that end is a line end: below 2^13, so 16 bits.
 constexpr unsigned window = 64;
 constexpr unsigned chunk_windows = 64;
-constexpr unsigned most_ends = chunk_windows * window / 2 + 16; // one end in two bytes, and the last store's spill
+constexpr unsigned most_ends = chunk_windows * window / 2 + 32; // one end in two bytes, and the last store's spill
 
 // Byte i: 2i, the entry of an end at byte i of a window.
 alignas(64) constexpr unsigned char doubled_offsets[64] = {
@@ -27,11 +27,13 @@ alignas(64) constexpr unsigned char doubled_offsets[64] = {
 // The ends of the numbers in up to `windows` windows from `p`, p a digit, into `ends`: where a
 // non-digit follows a digit, up to the first non-digit that follows a non-digit or that is neither
 // a blank nor a line end (the numbers before it are plain in shape, 19 digits or fewer aside).
-// Returns how many; up to 16 entries past them may be written.
-CASEGEN_NOINLINE unsigned index_ends(const char* p, unsigned windows, std::uint32_t* ends)
+// Returns how many; up to 32 entries past them may be written (a window has 32 ends at most, and
+// each window's are stored as 32, whatever it holds).
+CASEGEN_NOINLINE unsigned index_ends(const char* p, unsigned windows, std::uint16_t* ends)
 {
     const __m512i offsets = _mm512_load_si512(doubled_offsets);
-    std::uint32_t* out = ends;
+    __m512i base = _mm512_setzero_si512(); // the window's offset, doubled, in every 16-bit lane
+    std::uint16_t* out = ends;
     std::uint64_t digit_before = 0, other_before = 1; // the byte before p counts as a non-digit
     for (unsigned w = 0; w != windows; ++w) {
         __m512i x = _mm512_loadu_si512(p + w * window);
@@ -44,12 +46,9 @@ CASEGEN_NOINLINE unsigned index_ends(const char* p, unsigned windows, std::uint3
         e = _bzhi_u64(e, static_cast<unsigned>(_tzcnt_u64(stop)));
         __m512i entries = _mm512_mask_add_epi8(offsets, line_ends, offsets, _mm512_set1_epi8(1));
         __m512i packed = _mm512_maskz_compress_epi8(e, entries);
-        const __m512i base = _mm512_set1_epi32(static_cast<int>(w * window * 2));
-        _mm512_storeu_si512(out, _mm512_add_epi32(_mm512_maskz_cvtepu8_epi32(all16, _mm512_maskz_extracti32x4_epi32(all8, packed, 0)), base));
-        auto count = static_cast<unsigned>(_mm_popcnt_u64(e));
-        if (count > 16)
-            _mm512_storeu_si512(out + 16, _mm512_add_epi32(_mm512_maskz_cvtepu8_epi32(all16, _mm512_maskz_extracti32x4_epi32(all8, packed, 1)), base));
-        out += count;
+        _mm512_storeu_si512(out, _mm512_add_epi16(_mm512_maskz_cvtepu8_epi16(all32, _mm512_maskz_extracti64x4_epi64(all, packed, 0)), base));
+        base = _mm512_add_epi16(base, _mm512_set1_epi16(2 * window));
+        out += _mm_popcnt_u64(e);
         if (stop != 0)
             break;
         digit_before = digits >> 63;
@@ -86,14 +85,14 @@ inline __m512i digits_before(__m512i first_a, __m512i first_b, __m512i second_a,
 // Reads the eight numbers whose entries are ends[0] to ends[7] (ends[-1] the one before them) of
 // the chunk at `p` into `to`, halved: false, with nothing stored, where one is longer than 19
 // digits or above 2^63 - 1. Adds the line ends after them to `line`.
-CASEGEN_INLINE bool read_eight(const char* p, const std::uint32_t* ends, std::int64_t* to, long& line, lanes_state& s)
+CASEGEN_INLINE bool read_eight(const char* p, const std::uint16_t* ends, std::int64_t* to, long& line, lanes_state& s)
 {
-    const __m256i entries = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ends));
-    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ends - 1));
+    const __m256i entries = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ends)));
+    const __m256i before = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ends - 1)));
     const __m256i end = _mm256_srli_epi32(entries, 1);
     const __m256i start = _mm256_add_epi32(_mm256_srai_epi32(before, 1), _mm256_set1_epi32(1));
     const __m256i length = _mm256_sub_epi32(end, start);
-    const int first = (static_cast<std::int32_t>(ends[-1]) >> 1) + 1, second = (static_cast<std::int32_t>(ends[3]) >> 1) + 1;
+    const int first = (static_cast<std::int16_t>(ends[-1]) >> 1) + 1, second = (ends[3] >> 1) + 1;
     const __m256i from = _mm256_permutevar8x32_epi32(start, _mm256_set_epi32(4, 4, 4, 4, 0, 0, 0, 0));
     // byte 4i of the eight 32-bit values into every byte of lane i
     const __m512i spread = _mm512_set_epi64(0x1c1c1c1c1c1c1c1c, 0x1818181818181818, 0x1414141414141414, 0x1010101010101010,
@@ -169,9 +168,9 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
     std::uint32_t halvings = 0;
     std::int64_t all_bits = 0;
     unsigned chunk = chunk_windows;
-    alignas(64) std::uint32_t index[most_ends + 16];
-    index[15] = static_cast<std::uint32_t>(-2); // the end before the first number: offset -1
-    std::uint32_t* const ends = index + 16;
+    alignas(64) std::uint16_t index[most_ends + 32];
+    index[31] = static_cast<std::uint16_t>(-2); // the end before the first number: offset -1
+    std::uint16_t* const ends = index + 32;
     while (to != end) {
         char* p = at.p;
         std::ptrdiff_t ahead = in.end + read_pad - p; // the windows stay in the pad
@@ -186,7 +185,7 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
                 if (!read_eight(p, ends + i, to + i, line, s))
                     break;
             to += i;
-            at = {p + (static_cast<std::int32_t>(ends[i - 1]) >> 1) + 1, line};
+            at = {p + (static_cast<std::int16_t>(ends[i - 1]) >> 1) + 1, line};
             stopped = i + 8 <= count || count == 0;
             // The rest of the chunk one at a time.
             for (std::ptrdiff_t rest = count - i; !stopped && rest != 0; --rest, ++to) {
