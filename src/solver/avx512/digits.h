@@ -2,13 +2,13 @@
 // region (avx512/tier.cpp), and by the kernel tests.
 #pragma once
 
-// Every lane: the zero-masked forms stand for the plain ones, which in GCC 12 start from an
-// undefined register that its -Wuninitialized flags once inlined.
+// Every lane (of 64, 32, 16 and 8 bits): the zero-masked forms with these stand for the plain
+// ones, which in GCC 12 start from an undefined register that its -Wuninitialized flags once
+// inlined.
 inline constexpr __mmask8 all = 0xff;
 inline constexpr __mmask16 all16 = 0xffff;
-inline constexpr __mmask8 all8 = 0xf; // the four 128-bit lanes
-inline constexpr __mmask64 all64 = ~__mmask64{0};
 inline constexpr __mmask32 all32 = ~__mmask32{0};
+inline constexpr __mmask64 all64 = ~__mmask64{0};
 
 // The value of the eight digit values (0 to 9) of each 64-bit lane, its first byte the most
 // significant: pairs, then fours, then the two fours, each step one multiply-add. Exact: each

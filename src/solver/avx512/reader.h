@@ -140,7 +140,7 @@ inline std::int64_t or_of_lanes(__m512i x)
 
 // --- The reading loop ------------------------------------------------------------------------
 
-// The number at `at` by the baseline's general path, into *to, the reader's own position handed
+// The number at `at` by the baseline's general path, into `v`, the reader's own position handed
 // over and back: false at a fault, with its reason in `r`.
 CASEGEN_INLINE bool general_value(position& at, std::int64_t& v, values_read& r)
 {

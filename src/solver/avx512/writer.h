@@ -4,16 +4,16 @@
 // Included into the tier's namespace, inside its target region (avx512/tier.cpp).
 #pragma once
 
-// A line's values in slots of `words` 64-bit words each: three (24 bytes: a blank, four '0's,
-// the three digits of the head, then sixteen) where a value may have 17 to 19 digits, two (16
-// bytes: a blank, seven '0's, then eight) where every value is below 2^26. The blank at a slot's
-// start is the one after the value before it.
+// A line's values in slots of 64-bit words: three (24 bytes: a blank, seven bytes whose last
+// three are the head's digits, all '0' where the line is below 2^53, then sixteen digits), or two
+// where every value is below 2^26 (a blank, seven '0's, eight digits). The blank at a slot's start
+// is the one after the value before it.
 template <line_values kind>
 constexpr int slot_words = kind == line_values::below_2_26 ? 2 : 3;
 
-// The masks of a slot layout over the 64 * words bits of one for each byte of eight slots: the
-// slots' blanks, the byte after each blank (where each slot's digits count from), and each slot's
-// last digit, which is shown even when the value is 0.
+// Bit masks over eight slots' bytes, a bit a byte (`words` 64-bit words): the slots' blanks, the
+// byte after each blank (where each slot's digit places count from), and each slot's last digit,
+// which is shown even when the value is 0.
 template <int words>
 struct slot_masks {
     std::uint64_t blank[words], start[words], last[words];
@@ -68,9 +68,12 @@ CASEGEN_INLINE slots<kind> slots_of(const std::int64_t* v)
 
 // Stores the eight values of v so that the first begins at `p`, and a blank before it at p - 1
 // (where the value before it has its blank); returns where the value after the last one begins,
-// its blank before that left to the caller. Up to 64 bytes past the last value are written too. Each slot shows its blank and its digits from the first that is not '0'
-// (the last at least): where the digits' bits count from `start`, subtracting `start` clears
-// the bits from there up to that digit, and only those, the borrow stopping there.
+// its blank before that left to the caller. Up to 64 bytes past the last value are written too.
+// Each slot shows its blank and its digits from the first that is not '0' (the last at least):
+// with a bit set for each of those digits, subtracting a bit at the slot's first digit place
+// borrows through the places before the first set bit and stops there, so it sets exactly the
+// places of the leading '0's, which are then cleared. No borrow leaves a slot, whose last bit is
+// always set; across the three words of a group, the borrow is carried (sbb).
 template <line_values kind>
 CASEGEN_INLINE char* put_eight(char* p, const std::int64_t* v)
 {
