@@ -140,21 +140,6 @@ inline std::int64_t or_of_lanes(__m512i x)
 
 // --- The reading loop ------------------------------------------------------------------------
 
-// The number at `at` by the baseline's general path, into `v`, the reader's own position handed
-// over and back: false at a fault, with its reason in `r`.
-CASEGEN_INLINE bool general_value(position& at, std::int64_t& v, values_read& r)
-{
-    reader& in = case_input;
-    in.at = at;
-    got g = read_rest(in, v);
-    at = in.at;
-    if (g != got::number) {
-        r.why = g;
-        return false;
-    }
-    return true;
-}
-
 // A chunk is indexed, then read eight numbers at a time from the index; the few after the last
 // eight, any number that is not plain and the data near the block's end one at a time, as in
 // the other tiers.
@@ -205,7 +190,7 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
                 continue;
         }
         std::int64_t v;
-        if (!read_plain(at, v) && !general_value(at, v, r))
+        if (!read_plain(at, v) && !base::read_general(at, v, r))
             break;
         halvings += static_cast<std::uint32_t>(bring_down(v, h));
         all_bits |= v;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "../read_case.h"
+#include "../tier_base.h"
 #include "../tiers.h"
 #include "../writer_kernels.h"
 
