@@ -25,6 +25,7 @@ namespace avx512 {
 #include "digits.h"
 #include "reader.h"
 #include "writer.h"
+#include "../write_line.h"
 
 } // namespace avx512
 
