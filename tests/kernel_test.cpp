@@ -231,6 +231,27 @@ std::vector<std::uint64_t> split_edges()
     return v;
 }
 
+// A vector tier's split_e8 of `lanes` values at a time, and split_e8_small of their quotients,
+// against exact division, as `split` (its kernels) gives them.
+using lane_split = void (*)(const std::uint64_t* v, std::uint64_t* top, std::uint64_t* low, std::uint64_t* top_top,
+                            std::uint64_t* top_low);
+template <std::size_t lanes>
+[[maybe_unused]] void expect_lane_splits(const std::vector<std::uint64_t>& values, lane_split split)
+{
+    for (std::size_t i = 0; i + lanes <= values.size(); i += lanes) {
+        std::uint64_t top[lanes], low[lanes], top_top[lanes], top_low[lanes];
+        split(&values[i], top, low, top_top, top_low);
+        for (std::size_t k = 0; k < lanes; ++k) {
+            std::uint64_t v = values[i + k], t = v / e8;
+            if (top[k] != t || low[k] != v % e8 || top_top[k] != t / e8 || top_low[k] != t % e8) {
+                ADD_FAILURE() << v << " split in a lane as " << top[k] << " * 10^8 + " << low[k] << ", its quotient as "
+                              << top_top[k] << " * 10^8 + " << top_low[k];
+                return;
+            }
+        }
+    }
+}
+
 TEST(Kernels, SplitBy1e8AsExactDivision)
 {
     std::vector<std::uint64_t> values = split_edges();
@@ -242,38 +263,12 @@ TEST(Kernels, SplitBy1e8AsExactDivision)
         }
     }
 #if CASEGEN_TIER_AVX512
-    if (tier_in_use == "avx512") {
-        values.resize(values.size() / 8 * 8);
-        for (std::size_t i = 0; i < values.size(); i += 8) {
-            std::uint64_t top[8], low[8], top_top[8], top_low[8];
-            avx512::split_eight(&values[i], top, low, top_top, top_low);
-            for (int k = 0; k < 8; ++k) {
-                std::uint64_t v = values[i + static_cast<std::size_t>(k)], t = v / e8;
-                if (top[k] != t || low[k] != v % e8 || top_top[k] != t / e8 || top_low[k] != t % e8) {
-                    ADD_FAILURE() << v << " split in a lane as " << top[k] << " * 10^8 + " << low[k] << ", its quotient as "
-                                  << top_top[k] << " * 10^8 + " << top_low[k];
-                    return;
-                }
-            }
-        }
-    }
+    if (tier_in_use == "avx512")
+        expect_lane_splits<8>(values, avx512::split_eight);
 #endif
 #if CASEGEN_TIER_AVX2
-    if (tier_in_use != "avx2")
-        return;
-    values.resize(values.size() / 4 * 4);
-    for (std::size_t i = 0; i < values.size(); i += 4) {
-        std::uint64_t top[4], low[4], top_top[4], top_low[4];
-        avx2::split_four(&values[i], top, low, top_top, top_low);
-        for (int k = 0; k < 4; ++k) {
-            std::uint64_t v = values[i + static_cast<std::size_t>(k)], t = v / e8;
-            if (top[k] != t || low[k] != v % e8 || top_top[k] != t / e8 || top_low[k] != t % e8) {
-                ADD_FAILURE() << v << " split in a lane as " << top[k] << " * 10^8 + " << low[k] << ", its quotient as "
-                              << top_top[k] << " * 10^8 + " << top_low[k];
-                return;
-            }
-        }
-    }
+    if (tier_in_use == "avx2")
+        expect_lane_splits<4>(values, avx2::split_four);
 #endif
 }
 
