@@ -58,6 +58,18 @@ bool reopen(const path_char* name, const wchar_t* mode, std::FILE* stream)
     return true;
 }
 
+// Whether the outputs are on a network drive, whose server may refuse a write-back after the
+// writes have returned. Asked once: every output is in the one data directory.
+bool on_network_drive(const wchar_t* name)
+{
+    static int remote = -1;
+    if (remote < 0) {
+        wchar_t root[MAX_PATH];
+        remote = GetVolumePathNameW(name, root, MAX_PATH) && GetDriveTypeW(root) == DRIVE_REMOTE;
+    }
+    return remote == 1;
+}
+
 } // namespace
 
 // Windows' C runtime keeps a failed reopening's own reason when the stream was closed.
@@ -73,18 +85,6 @@ bool open_output(const path_char* name)
         return true;
     unfinished.store(nullptr);
     return false;
-}
-
-// Whether the outputs are on a network drive, whose server may refuse a write-back after the
-// writes have returned. Asked once: every output is in the one data directory.
-bool on_network_drive(const wchar_t* name)
-{
-    static int remote = -1;
-    if (remote < 0) {
-        wchar_t root[MAX_PATH];
-        remote = GetVolumePathNameW(name, root, MAX_PATH) && GetDriveTypeW(root) == DRIVE_REMOTE;
-    }
-    return remote == 1;
 }
 
 // On a network drive FlushFileBuffers (_commit) is what reports a write-back that the server

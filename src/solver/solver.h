@@ -37,7 +37,7 @@ struct byte_sink {
 };
 
 // The number code comes in tiers (tiers.h), named as CASEGEN_SIMD names them ("sse2", "avx2",
-// "neon"; "words" for plain 64-bit integers). All give the same bytes. Makes the number code use
+// "avx512", "neon"; "words" for plain 64-bit integers). All give the same bytes. Makes the number code use
 // the widest tier that this build has and this CPU and OS run, but none wider than the one named
 // `most` (none: the widest of all); returns its name. The driver calls it once, before the first
 // case.
