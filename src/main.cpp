@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <iterator>
 
 #include "data_dir.h"
@@ -65,11 +64,15 @@ void report_errno(const file_name& f, const char* action, int error)
     report(f, 0, message);
 }
 
-// A cut output is removed; one that cannot be is named as left behind.
-void discard(const file_name& out)
+// A cut output is removed before anything is said of it (the error stream may be a pipe that
+// nobody reads any more); one that cannot be is named as left behind.
+void fail_output(const file_name& out, int error)
 {
-    if (!discard_output(out.name))
-        report_errno(out, "cannot remove the cut output", errno);
+    bool removed = discard_output(out.name);
+    int removal_error = errno;
+    report_errno(out, "cannot write", error);
+    if (!removed)
+        report_errno(out, "cannot remove the cut output", removal_error);
 }
 
 // Runs case `c`; false when it was rejected or its output could not be written.
@@ -82,7 +85,6 @@ bool run_case(int c)
         report_errno(in, "cannot open", errno);
         return false;
     }
-    std::cin.clear();
     solved s = solve_case({read_input, nullptr});
     if (s.error.text[0] != '\0') {
         report(in, s.error.line, s.error.text);
@@ -93,12 +95,10 @@ bool run_case(int c)
         report_errno(out, "cannot open", errno);
         return false;
     }
-    std::cout.clear();
     errno = 0;
     // Written only once its close says so: a network file system reports a refused write there.
-    if (!write_case(s.ans, {write_output, nullptr}) || !finish_output()) {
-        report_errno(out, "cannot write", errno);
-        discard(out);
+    if (!clear_output() || !write_case(s.ans, {write_output, nullptr}) || !finish_output()) {
+        fail_output(out, errno);
         return false;
     }
     return true;

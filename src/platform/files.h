@@ -21,20 +21,26 @@ using path_char = char;
 inline constexpr path_char separator = '/';
 #endif
 
-// Gives standard input and output an open file each if the process started with them closed,
-// so that reopening them fails only for its own reason; makes a write past a file-size limit
-// fail instead of killing the process; and has an interruption remove the unfinished output.
+// Makes a write past a file-size limit fail instead of killing the process, keeps a closed error
+// stream from stopping the run, and has an interruption remove the unfinished output.
 void prepare_streams();
 
 // Reopens standard input on `name` for reading ("r"); false with errno set when it cannot.
 bool open_input(const path_char* name);
 
-// Reopens standard output on `name` for writing ("w"): created, or emptied if it exists. From
-// here on it is the unfinished output; `name` must last until finish_output or discard_output.
+// Reopens standard output on `name` for writing, created if it is missing. From here on it is
+// the unfinished output; `name` must last until finish_output or discard_output. False with
+// errno set when it cannot be opened: the file is then as it was.
 bool open_output(const path_char* name);
 
-// Checks that what was written reached the file as its close would report it (NFS, SMB and FUSE
-// report a refused write-back only there); true makes the output whole. False with errno set.
+// Makes way for the new bytes: what the output held is no longer readable (POSIX: zeroed in
+// place where the file system can, else emptied; Windows: emptied by the open). False with errno
+// set when it cannot.
+bool clear_output();
+
+// Ends the output at what was written and checks that it reached the file as its close reports
+// it (NFS, SMB and FUSE report a refused write-back only there); true makes the output whole.
+// False with errno set.
 bool finish_output();
 
 // Lets go of the unfinished output and removes it: a file cut short must not pass for an output.

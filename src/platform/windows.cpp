@@ -77,6 +77,10 @@ void prepare_streams() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 
 bool open_input(const path_char* name) { return reopen(name, L"r", stdin); }
 
+// An existing output is emptied by the open ("w"), not rewritten in place as on Linux: Windows has
+// no call that makes a file's old bytes unreadable and keeps its blocks (FSCTL_SET_ZERO_DATA frees
+// a sparse file's and writes zeros over any other's), and a plain rewrite would leave the old tail
+// behind the new head after a crash.
 bool open_output(const path_char* name)
 {
     stop_if_interrupted();
@@ -86,6 +90,8 @@ bool open_output(const path_char* name)
     unfinished.store(nullptr);
     return false;
 }
+
+bool clear_output() { return true; }
 
 // On a network drive FlushFileBuffers (_commit) is what reports a write-back that the server
 // refused; closing a handle reports nothing there. A local disk reports its failures at the
@@ -121,10 +127,51 @@ std::ptrdiff_t read_input(void*, char* buf, std::size_t size)
     return std::ferror(stdin) ? -1 : static_cast<std::ptrdiff_t>(got);
 }
 
+// The reason is taken from the failing call itself: the C runtime's errno can be a stale one by
+// then (after a write that filled the disk part-way, wine's msvcrt said "File exists").
+int errno_of(DWORD error)
+{
+    switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_FILE_TOO_LARGE:
+        return EFBIG;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+        return EPIPE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_NOT_ENOUGH_QUOTA:
+        return ENOMEM;
+    default:
+        return EIO;
+    }
+}
+
+// Straight to the file's handle: the stream is unbuffered, so nothing of it waits in the C runtime.
 bool write_output(void*, const char* data, std::size_t size)
 {
     stop_if_interrupted();
-    return std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0;
+    HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
+    while (size > 0) {
+        DWORD part = size < (DWORD{1} << 30) ? static_cast<DWORD>(size) : DWORD{1} << 30;
+        DWORD put = 0;
+        if (!WriteFile(file, data, part, &put, nullptr)) {
+            errno = errno_of(GetLastError());
+            return false;
+        }
+        if (put == 0) { // nothing moved, and nothing said why
+            errno = EIO;
+            return false;
+        }
+        data += put;
+        size -= put;
+    }
+    return true;
 }
 
 void print_error(const char* line)
