@@ -100,6 +100,7 @@ struct how {
     std::vector<std::string> args;    // after the program's command
     std::vector<std::string> wrapper; // before it
     bool closed_streams = false;      // started with standard input and output closed
+    bool error_pipe_closed = false;   // standard error a pipe that nobody reads
 };
 
 fs::path capture_dir() { return dir.string() + "-capture"; }
@@ -117,6 +118,7 @@ pid_t start(const how& h = {})
         argv.push_back(w.data());
     argv.push_back(nullptr);
     fs::remove(capture / "out");
+    fs::remove(capture / "err");
     posix_spawn_file_actions_t io;
     posix_spawn_file_actions_init(&io);
     if (h.closed_streams) {
@@ -126,11 +128,21 @@ pid_t start(const how& h = {})
         posix_spawn_file_actions_addopen(&io, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&io, 1, (capture / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
-    posix_spawn_file_actions_addopen(&io, 2, (capture / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int pipe_ends[2] = {-1, -1};
+    if (h.error_pipe_closed && pipe(pipe_ends) == 0) {
+        posix_spawn_file_actions_adddup2(&io, pipe_ends[1], 2);
+        posix_spawn_file_actions_addclose(&io, pipe_ends[0]);
+        posix_spawn_file_actions_addclose(&io, pipe_ends[1]);
+    } else {
+        posix_spawn_file_actions_addopen(&io, 2, (capture / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], &io, nullptr, argv.data(), environ) != 0)
         pid = 0;
     posix_spawn_file_actions_destroy(&io);
+    for (int end : pipe_ends)
+        if (end != -1)
+            close(end); // the reader gone before the program writes a line
     return pid;
 }
 
@@ -614,13 +626,17 @@ TEST(Run, ReadErrorsRejectTheirCases)
 // reports there a write-back that its server refused. The suite's FUSE file system, mounted over
 // the data directory, fails the close of .4.out and .30.out (cutting them to half first); the
 // close of .7.out and every write of .9.out fail with their removal refused too, so those two
-// are left and must be named as left. The failures are injected by the file system, since no
-// disk here fails on demand.
+// are left and must be named as left. .12.out fails only at its last close, as macOS's and
+// FreeBSD's file systems report it (a check by a duplicate's close would see nothing), and the
+// close of .14.out is interrupted after the refusal, which must not pass for a success. The run
+// goes again with its error stream a pipe that nobody reads: the same files, every case run. The
+// failures are injected by the file system, since no disk here fails on demand.
 TEST(Run, FailedClosesAndRemovalsAreReported)
 {
     // Wine removes a file at its last close, in its server, and reports a removal that then fails
     // as done: under wine the refused removals are left out.
-    std::vector<std::string> rules{"close:.4.out", "close:.30.out", "close:.7.out", "full:.9.out"};
+    std::vector<std::string> rules{"close:.4.out", "close:.30.out", "close:.7.out", "full:.9.out",
+                                   "lastclose:.12.out", "eintr:.14.out"};
     if (!windows)
         rules.insert(rules.end(), {"unlink:.7.out", "unlink:.9.out"});
     reset();
@@ -628,35 +644,57 @@ TEST(Run, FailedClosesAndRemovalsAreReported)
     if (!mount.why_not.empty())
         GTEST_SKIP() << mount.why_not;
 
-    result r = run();
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
     auto reason = [](const char* words) { return windows ? std::string() : std::string(words); };
     auto line = [](int c, const char* what) { return "casegen: " + shown + out(c) + ": " + what + ": "; };
     std::vector<std::string> expected{line(4, "cannot write") + reason("Input/output error"),
                                       line(7, "cannot write") + reason("Input/output error")};
     if (!windows)
         expected.push_back(line(7, "cannot remove the cut output") + "Read-only file system");
-    expected.push_back(line(9, "cannot write") + reason("No space left on device"));
+    expected.push_back(line(9, "cannot write") + "No space left on device");
     if (!windows)
         expected.push_back(line(9, "cannot remove the cut output") + "Read-only file system");
+    expected.push_back(line(12, "cannot write") + reason("Input/output error"));
+    expected.push_back(line(14, "cannot write") + reason("Interrupted system call"));
     expected.push_back(line(30, "cannot write") + reason("Input/output error"));
-    expect_errors(r.err, expected);
-    for (int c = 1; c <= 30; ++c) {
-        if (c == 4 || c == 30 || (windows && (c == 7 || c == 9)))
-            EXPECT_FALSE(fs::exists(dir / out(c))) << out(c);
-        else if (c == 7 || c == 9)
-            EXPECT_TRUE(fs::exists(dir / out(c))) << out(c) << " was reported as left behind";
-        else
-            expect_good_output(c);
+    for (bool error_pipe_closed : {false, true}) {
+        SCOPED_TRACE(error_pipe_closed ? "standard error a pipe with no reader" : "standard error a file");
+        how h;
+        h.error_pipe_closed = error_pipe_closed;
+        result r = run(h);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.out, "");
+        if (!error_pipe_closed)
+            expect_errors(r.err, expected);
+        for (int c = 1; c <= 30; ++c) {
+            if (c == 4 || c == 12 || c == 14 || c == 30 || (windows && (c == 7 || c == 9)))
+                EXPECT_FALSE(fs::exists(dir / out(c))) << out(c);
+            else if (c == 7 || c == 9)
+                EXPECT_TRUE(fs::exists(dir / out(c))) << out(c) << " was reported as left behind";
+            else
+                expect_good_output(c);
+        }
     }
+}
+
+// Whether `file` is the head of `whole` followed by NUL bytes alone (or by nothing): what a run
+// killed while writing may leave, never an old output's tail behind the new head.
+bool new_head_then_zeros(const std::string& file, const std::string& whole)
+{
+    std::size_t head = 0;
+    while (head < file.size() && head < whole.size() && file[head] == whole[head])
+        ++head;
+    return file.find_first_not_of('\0', head) == std::string::npos;
 }
 
 // Interrupted, casegen removes the output it was writing and ends by the signal itself, as make
 // does with a target: the outputs already whole stay, the rest are as they were, and a run
 // stopped while reading leaves that case's output alone. The file system holds the k-th read or
 // write request of one file until the signal has been sent, so each row stops the run at the
-// same point every time.
+// same point every time. One row's file system cannot remove a file still open, so the output must
+// be let go of first. SIGKILL, which no program can handle, leaves the output it was writing, but
+// as the new head followed by NUL bytes (or the head alone where the old one was emptied), never
+// on the old output's tail.
 TEST(Run, InterruptedRunLeavesNoCutOutput)
 {
     // Windows runs a console event's handler on a thread of its own, which the main thread heeds
@@ -671,27 +709,40 @@ TEST(Run, InterruptedRunLeavesNoCutOutput)
         int k;
         int c; // the case it stops in
         bool writing;
+        std::string rule = ""; // one more of the file system's
     };
     const stop table[] = {
         {SIGINT, out(5), 3, 5, true},
         {SIGTERM, in(5), 1, 5, false},
         {SIGHUP, out(30), 1, 30, true},
         {SIGTERM, out(1), 1, 1, true},
+        {SIGQUIT, out(5), 2, 5, true},
+        {SIGXCPU, out(30), 2, 30, true},
+        {SIGINT, out(5), 4, 5, true, "busy:" + out(5)},
+        {SIGKILL, out(5), 1, 5, true},
+        {SIGKILL, out(5), 6, 5, true},
+        {SIGKILL, out(30), 2, 30, true},
     };
-    const std::string earlier = "from an earlier run\n";
+    // .5.out's earlier output is longer than the new one, so that a tail of it would show.
+    auto earlier = [](int c) {
+        return c == 5 ? std::string(3 << 20, '7') + "\n" : std::string("from an earlier run\n");
+    };
     for (const stop& row : table) {
         SCOPED_TRACE("signal " + std::to_string(row.signal) + " at request " + std::to_string(row.k) + " of " +
-                     row.held);
+                     row.held + " " + row.rule);
         reset();
         auto files = good_inputs(5);
         for (int c = 1; c <= 30; ++c)
-            files.push_back({out(c), earlier});
+            files.push_back({out(c), earlier(c)});
         const std::string handshake = dir.string() + "-fuse-files";
         for (const char* end : {"-held", "-go"}) {
             fs::remove(handshake + end);
             ASSERT_EQ(mkfifo((handshake + end).c_str(), 0600), 0);
         }
-        failing_mount mount(files, {"hold:" + row.held + ":" + std::to_string(row.k)}, dir);
+        std::vector<std::string> rules{"hold:" + row.held + ":" + std::to_string(row.k)};
+        if (!row.rule.empty())
+            rules.push_back(row.rule);
+        failing_mount mount(files, rules, dir);
         if (!mount.why_not.empty())
             GTEST_SKIP() << mount.why_not;
 
@@ -711,12 +762,15 @@ TEST(Run, InterruptedRunLeavesNoCutOutput)
         EXPECT_EQ(r.signal, row.signal) << "exit status " << r.status << ": " << r.err;
         EXPECT_EQ(r.err, "");
         for (int c = 1; c <= 30; ++c) {
+            const std::string whole = c == 5 ? big_output() : text(good(c).output);
             if (c < row.c)
-                EXPECT_EQ(get(dir / out(c)), c == 5 ? big_output() : text(good(c).output)) << out(c);
+                EXPECT_EQ(get(dir / out(c)), whole) << out(c);
+            else if (c == row.c && row.writing && row.signal == SIGKILL)
+                EXPECT_TRUE(new_head_then_zeros(get(dir / out(c)), whole)) << out(c) << " holds more than the new head";
             else if (c == row.c && row.writing)
                 EXPECT_FALSE(fs::exists(dir / out(c))) << out(c) << " was cut";
             else
-                EXPECT_EQ(get(dir / out(c)), earlier) << out(c);
+                EXPECT_EQ(get(dir / out(c)), earlier(c)) << out(c);
         }
     }
 }

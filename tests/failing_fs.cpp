@@ -1,12 +1,20 @@
 // A FUSE file system that fails on demand, for the end-to-end suite: no disk here fails when
-// asked to. It serves the regular files of SOURCE, flat, at MOUNTPOINT, with direct I/O so that
-// every read(2) and write(2) of the program reaches it, and no page cache hides a failure.
+// asked to. It serves the files of SOURCE (regular files, links, FIFOs), flat, at MOUNTPOINT,
+// with direct I/O so that every read(2) and write(2) of the program reaches it, and no page cache
+// hides a failure; fallocate(2) is passed on to SOURCE's file system.
 //   failing_fs SOURCE MOUNTPOINT [RULE...]    (in the foreground until SIGTERM, then unmounts)
 // A file whose name starts with a number K and a '-' serves its first K bytes, and every read
 // from byte K on fails with EIO, as a failing disk's does. The rules, for the file NAME:
 //   close:NAME   its close (flush) and fsync fail with EIO, the file cut to half its size first,
 //                as a network file system reports a write-back that its server refused
+//   lastclose:NAME  the same, but a close fails only where the closing process has no other
+//                descriptor of the file left: as on macOS and FreeBSD, whose file systems hear
+//                only of a file's last close (fsync always fails)
+//   eintr:NAME   the first close after each open cuts the file to half and fails with EINTR, as a
+//                close interrupted after the server refused the data; fsync then fails with EIO
 //   unlink:NAME  its removal fails with EROFS, as on a file system remounted read-only
+//   busy:NAME    its removal fails with EBUSY while it is open (from its open to its release, when
+//                no descriptor is left), as on file systems that cannot remove an open file
 //   full:NAME    every write fails with ENOSPC
 //   hold:NAME:K  its K-th read or write request waits until the test says go: the file system
 //                writes a byte to the FIFO SOURCE-held, then reads the FIFO SOURCE-go to its end
@@ -30,6 +38,7 @@
 namespace {
 
 std::string source;
+std::string mountpoint;
 
 struct rule {
     std::string kind;
@@ -48,6 +57,53 @@ rule* find(const char* kind, const char* path)
 }
 
 std::string backing(const char* path) { return source + path; }
+
+// The files opened and not yet released, for busy; each open's first close still to come, for eintr.
+std::vector<std::string> open_now;
+std::vector<std::string> first_close_due;
+
+bool take(std::vector<std::string>& names, const char* path)
+{
+    auto at = std::find(names.begin(), names.end(), path);
+    if (at == names.end())
+        return false;
+    names.erase(at);
+    return true;
+}
+
+void note_open(const char* path)
+{
+    open_now.push_back(path);
+    first_close_due.push_back(path);
+}
+
+// Whether the process that closes `path` still has a descriptor of it: the closing one is out of
+// its table by the time the file system hears of the close.
+bool caller_still_has(const char* path)
+{
+    std::string fds = "/proc/" + std::to_string(fuse_get_context()->pid) + "/fd";
+    DIR* d = opendir(fds.c_str());
+    if (!d)
+        return false;
+    bool found = false;
+    const std::string wanted = mountpoint + path;
+    while (dirent* e = readdir(d)) {
+        char target[4096];
+        ssize_t len = readlink((fds + "/" + e->d_name).c_str(), target, sizeof target);
+        found = found || (len > 0 && std::string(target, static_cast<std::size_t>(len)) == wanted);
+    }
+    closedir(d);
+    return found;
+}
+
+// What the server refused is lost: half the file stays, as a cut output would.
+int refuse(fuse_file_info* fi, int error)
+{
+    struct stat st;
+    if (fstat(static_cast<int>(fi->fh), &st) != 0 || ftruncate(static_cast<int>(fi->fh), st.st_size / 2) != 0)
+        return -errno;
+    return -error;
+}
 
 // The test's handshake: it is told the request is here, then says when it may go on.
 void hold(const char* path)
@@ -101,10 +157,15 @@ int opened(int fd, fuse_file_info* fi)
     return 0;
 }
 
-int open_file(const char* path, fuse_file_info* fi) { return opened(open(backing(path).c_str(), fi->flags), fi); }
+int open_file(const char* path, fuse_file_info* fi)
+{
+    note_open(path);
+    return opened(open(backing(path).c_str(), fi->flags), fi);
+}
 
 int create_file(const char* path, mode_t mode, fuse_file_info* fi)
 {
+    note_open(path);
     return opened(open(backing(path).c_str(), fi->flags | O_CREAT, mode), fi);
 }
 
@@ -144,21 +205,31 @@ int write_file(const char* path, const char* buf, std::size_t size, off_t offset
     return put < 0 ? -errno : static_cast<int>(put);
 }
 
-// What the server refused is lost: half the file stays, as a cut output would.
 int flush_file(const char* path, fuse_file_info* fi)
 {
-    if (!find("close", path))
-        return 0;
-    struct stat st;
-    if (fstat(static_cast<int>(fi->fh), &st) != 0 || ftruncate(static_cast<int>(fi->fh), st.st_size / 2) != 0)
-        return -errno;
-    return -EIO;
+    bool first = take(first_close_due, path);
+    if (find("close", path) || (find("lastclose", path) && !caller_still_has(path)))
+        return refuse(fi, EIO);
+    if (find("eintr", path) && first)
+        return refuse(fi, EINTR);
+    return 0;
 }
 
-int sync_file(const char* path, int, fuse_file_info* fi) { return flush_file(path, fi); }
-
-int release_file(const char*, fuse_file_info* fi)
+int sync_file(const char* path, int, fuse_file_info* fi)
 {
+    if (find("close", path) || find("lastclose", path) || find("eintr", path))
+        return refuse(fi, EIO);
+    return 0;
+}
+
+int allocate(const char*, int mode, off_t offset, off_t length, fuse_file_info* fi)
+{
+    return fallocate(static_cast<int>(fi->fh), mode, offset, length) == 0 ? 0 : -errno;
+}
+
+int release_file(const char* path, fuse_file_info* fi)
+{
+    take(open_now, path);
     close(static_cast<int>(fi->fh));
     return 0;
 }
@@ -174,7 +245,31 @@ int remove_file(const char* path)
 {
     if (find("unlink", path))
         return -EROFS;
+    if (find("busy", path) && std::find(open_now.begin(), open_now.end(), path) != open_now.end())
+        return -EBUSY;
     return unlink(backing(path).c_str()) == 0 ? 0 : -errno;
+}
+
+// Links and FIFOs, so that an output can be any of them.
+int read_link(const char* path, char* buf, std::size_t size)
+{
+    ssize_t len = readlink(backing(path).c_str(), buf, size - 1);
+    if (len < 0)
+        return -errno;
+    buf[len] = '\0';
+    return 0;
+}
+
+int make_symlink(const char* to, const char* path) { return symlink(to, backing(path).c_str()) == 0 ? 0 : -errno; }
+
+int make_link(const char* from, const char* path)
+{
+    return link(backing(from).c_str(), backing(path).c_str()) == 0 ? 0 : -errno;
+}
+
+int make_node(const char* path, mode_t mode, dev_t dev)
+{
+    return mknod(backing(path).c_str(), mode, dev) == 0 ? 0 : -errno;
 }
 
 } // namespace
@@ -186,6 +281,7 @@ int main(int argc, char** argv)
         return 2;
     }
     source = argv[1];
+    mountpoint = argv[2];
     for (int i = 3; i < argc; ++i) { // KIND:NAME or KIND:NAME:K
         rule r;
         const char* name = std::strchr(argv[i], ':');
@@ -214,6 +310,11 @@ int main(int argc, char** argv)
     ops.fsync = sync_file;
     ops.release = release_file;
     ops.unlink = remove_file;
+    ops.fallocate = allocate;
+    ops.readlink = read_link;
+    ops.symlink = make_symlink;
+    ops.link = make_link;
+    ops.mknod = make_node;
     // Foreground and single-threaded (a held request holds every other); the permissions of the
     // files' modes.
     char* args[] = {argv[0], const_cast<char*>("-f"), const_cast<char*>("-s"), const_cast<char*>("-o"),
