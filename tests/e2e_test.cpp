@@ -477,7 +477,8 @@ TEST(Run, TerminalShowsTheNames)
 }
 
 // Started with standard input and output closed, casegen still gives the reason a file cannot
-// be opened, not that of the closed stream.
+// be opened, not that of the closed stream; and with no more than three descriptors allowed (its
+// standard streams' and no spare one) it still runs every case.
 TEST(Run, ClosedStandardStreamsKeepTheReason)
 {
     reset();
@@ -487,13 +488,23 @@ TEST(Run, ClosedStandardStreamsKeepTheReason)
 
     how closed;
     closed.closed_streams = true;
-    result r = run(closed);
-    EXPECT_EQ(r.status, 1);
-    std::string directory = windows ? "Permission denied" : "Is a directory";
-    EXPECT_EQ(r.err, text("casegen: " + shown + in(1) + ": cannot open: No such file or directory\n" + "casegen: " +
-                          shown + out(2) + ": cannot open: " + directory + "\n"));
-    for (int c = 3; c <= 30; ++c)
-        expect_good_output(c);
+    how few_descriptors = closed;
+    few_descriptors.wrapper = {"bash", "-c", "ulimit -n 3; exec \"$@\"", "limited"};
+    std::vector<how> ways{closed};
+    if (!windows) // wine itself needs more
+        ways.push_back(few_descriptors);
+    for (const how& h : ways) {
+        SCOPED_TRACE(h.wrapper.empty() ? "closed" : "closed, three descriptors allowed");
+        for (int c = 3; c <= 30; ++c)
+            put(out(c), "from an earlier run\n");
+        result r = run(h);
+        EXPECT_EQ(r.status, 1);
+        std::string directory = windows ? "Permission denied" : "Is a directory";
+        EXPECT_EQ(r.err, text("casegen: " + shown + in(1) + ": cannot open: No such file or directory\n" + "casegen: " +
+                              shown + out(2) + ": cannot open: " + directory + "\n"));
+        for (int c = 3; c <= 30; ++c)
+            expect_good_output(c);
+    }
 }
 
 TEST(Run, MissingDataDirectoryReportsEveryCase)
@@ -773,6 +784,50 @@ TEST(Run, InterruptedRunLeavesNoCutOutput)
                 EXPECT_EQ(get(dir / out(c)), earlier(c)) << out(c);
         }
     }
+}
+
+// Whether the process waits in a FIFO's open for the other end (the kernel's name for that wait),
+// asked every 10 ms for up to 30 s.
+bool waits_for_partner(pid_t pid)
+{
+    for (int tries = 0; tries < 3000; ++tries) {
+        std::string where;
+        std::ifstream("/proc/" + std::to_string(pid) + "/wchan") >> where;
+        if (where == "wait_for_partner")
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// An output that is a FIFO with no reader holds the run in its open: Ctrl-C there ends it, the
+// FIFO as it was, the outputs before it whole and none made after it.
+TEST(Run, InterruptedWhileAnOutputWaitsForItsReader)
+{
+    if (windows)
+        GTEST_SKIP() << "a console event is heeded at a time no held request decides";
+    reset();
+    lay_out_good_cases();
+    ASSERT_EQ(mkfifo((dir / out(5)).c_str(), 0644), 0);
+    pid_t pid = start();
+    bool waiting = waits_for_partner(pid);
+    kill(pid, waiting ? SIGINT : SIGKILL);
+    for (int tries = 0; tries < 1000; ++tries) { // a run that cannot be stopped so is ended after 10 s
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid)
+            break;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    result r = finish(pid);
+    ASSERT_TRUE(waiting) << "the run never waited at the FIFO: " << r.err;
+    EXPECT_EQ(r.signal, SIGINT) << "it did not end by the Ctrl-C";
+    EXPECT_EQ(r.err, "");
+    for (int c = 1; c < 5; ++c)
+        expect_good_output(c);
+    EXPECT_TRUE(fs::is_fifo(dir / out(5)));
+    for (int c = 6; c <= 30; ++c)
+        EXPECT_FALSE(fs::exists(dir / out(c))) << out(c);
 }
 
 // Every read, write, open and close that casegen makes on a case's files is interrupted once
