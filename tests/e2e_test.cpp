@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "number_values.h"
@@ -584,6 +586,247 @@ struct failing_mount {
     }
 };
 
+// Whether `file` is the head of `whole` followed by NUL bytes alone (or by nothing): what a run
+// killed while writing may leave, never an old output's tail behind the new head.
+bool new_head_then_zeros(const std::string& file, const std::string& whole)
+{
+    std::size_t head = 0;
+    while (head < file.size() && head < whole.size() && file[head] == whole[head])
+        ++head;
+    return file.find_first_not_of('\0', head) == std::string::npos;
+}
+
+// A file system of its own mounted over the data directory for as long as this lives: "ext4" (an
+// image on a loop device, mounted with discard as this machine's root is) or "tmpfs".
+struct scratch_mount {
+    fs::path image;
+    std::string why_not; // why it could not be mounted
+
+    explicit scratch_mount(const std::string& type)
+    {
+        umount2(dir.c_str(), MNT_DETACH); // one left by a run that died
+        reset();
+        fs::create_directories(capture_dir());
+        if (geteuid() != 0) {
+            why_not = "mounting " + type + " over the data directory needs root";
+            return;
+        }
+        const std::string at = "'" + dir.string() + "'";
+        std::string command = "mount -t tmpfs tmpfs " + at;
+        if (type == "ext4") {
+            image = capture_dir() / "ext4.img";
+            const std::string file = "'" + image.string() + "'";
+            command = "truncate -s 128M " + file + " && mkfs.ext4 -q -F " + file + " && mount -o loop,discard " + file + " " + at;
+        }
+        if (std::system((command + " >/dev/null 2>&1").c_str()) != 0)
+            why_not = type + " could not be mounted over the data directory (it needs mkfs.ext4 and a loop device): " + command;
+    }
+
+    ~scratch_mount()
+    {
+        umount2(dir.c_str(), MNT_DETACH);
+        if (!image.empty())
+            fs::remove(image);
+    }
+};
+
+// What stands where an output goes: nothing, a longer output, a shorter one, a hard link, a
+// symlink, a FIFO with a reader, /dev/null, a file without write permission, and a large output
+// over a larger one. An existing output is rewritten where it lies: its other names show the new
+// bytes, a link is written through, and no byte of the old one stays. Natively strace shows the
+// way taken: no open empties an output; ext4 zeroes the old bytes in place, tmpfs (which cannot)
+// empties the file, FUSE does what the file system under it does.
+void replace_what_stands(const std::string& type)
+{
+    const std::string longer = std::string(10000, '9') + "\n";
+    for (const auto& [name, content] : good_inputs(5))
+        put(name, content);
+    auto lay_out_old_outputs = [&] {
+        put(out(2), longer);
+        put(out(5), std::string(3 << 20, '8') + "\n");
+    };
+    lay_out_old_outputs();
+    put(out(3), "x\n");
+    put(out(4), longer);
+    fs::create_hard_link(dir / out(4), dir / "link-4");
+    put("target-6", longer);
+    fs::create_symlink("target-6", dir / out(6));
+    const bool fifo = !windows; // wine has no FIFOs to offer a Windows program
+    if (fifo) {
+        ASSERT_EQ(mkfifo((dir / out(7)).c_str(), 0644), 0);
+    }
+    fs::create_symlink("/dev/null", dir / out(8));
+    put(out(9), longer);
+    fs::permissions(dir / out(9), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const bool writable_anyway = geteuid() == 0; // root writes any file, under wine too
+
+    std::string from_fifo;
+    std::thread reader;
+    if (fifo)
+        reader = std::thread([&] { from_fifo = get(dir / out(7)); });
+    result r = run();
+    if (fifo) {
+        int writer = open((dir / out(7)).c_str(), O_WRONLY | O_NONBLOCK); // ends a read that casegen never met
+        if (writer != -1)
+            close(writer);
+        reader.join();
+    }
+    EXPECT_EQ(r.status, writable_anyway ? 0 : 1);
+    EXPECT_EQ(r.err, writable_anyway ? "" : text("casegen: " + shown + out(9) + ": cannot open: Permission denied\n"));
+    auto whole = [](int c) { return c == 5 ? big_output() : text(good(c).output); };
+    for (int c = 1; c <= 30; ++c) {
+        if (c == 7 && fifo) {
+            EXPECT_TRUE(fs::is_fifo(dir / out(7)));
+            EXPECT_EQ(from_fifo, whole(7)) << "what the FIFO's reader read";
+        } else if (c == 8) {
+            EXPECT_TRUE(fs::is_symlink(dir / out(8)));
+        } else {
+            EXPECT_EQ(get(dir / out(c)), c == 9 && !writable_anyway ? longer : whole(c)) << out(c);
+        }
+    }
+    EXPECT_EQ(get(dir / "link-4"), whole(4)) << "the other name of .4.out";
+    EXPECT_TRUE(fs::is_symlink(dir / out(6)));
+    EXPECT_EQ(get(dir / "target-6"), whole(6)) << "the file that .6.out links to";
+
+    if (no_tracing())
+        return;
+    lay_out_old_outputs();
+    fs::path log = capture_dir() / "strace";
+    how traced;
+    traced.wrapper = {"strace", "-qq", "-o", log.string(), "-e", "trace=open,openat,creat,fallocate,ftruncate",
+                      "-P", (dir / out(2)).string(), "-P", (dir / out(5)).string()};
+    if (fifo)
+        reader = std::thread([&] { from_fifo = get(dir / out(7)); });
+    r = run(traced);
+    if (fifo)
+        reader.join();
+    EXPECT_EQ(r.err, writable_anyway ? "" : text("casegen: " + shown + out(9) + ": cannot open: Permission denied\n"));
+    EXPECT_EQ(get(dir / out(2)), whole(2));
+    EXPECT_EQ(get(dir / out(5)), whole(5));
+    const std::string calls = get(log);
+    EXPECT_EQ(calls.find("O_TRUNC"), std::string::npos) << calls;
+    const bool zeroed = calls.find("FALLOC_FL_ZERO_RANGE") != std::string::npos;
+    const bool emptied = calls.find("ftruncate(1, 0)") != std::string::npos;
+    if (type == "ext4")
+        EXPECT_TRUE(zeroed && !emptied) << calls;
+    else if (type == "tmpfs")
+        EXPECT_TRUE(emptied) << calls;
+    else
+        EXPECT_TRUE(zeroed != emptied) << calls;
+}
+
+TEST(Run, OutputsReplaceWhatStandsThereOnExt4)
+{
+    scratch_mount scratch("ext4");
+    if (!scratch.why_not.empty())
+        GTEST_SKIP() << scratch.why_not;
+    replace_what_stands("ext4");
+}
+
+TEST(Run, OutputsReplaceWhatStandsThereOnTmpfs)
+{
+    scratch_mount scratch("tmpfs");
+    if (!scratch.why_not.empty())
+        GTEST_SKIP() << scratch.why_not;
+    replace_what_stands("tmpfs");
+}
+
+TEST(Run, OutputsReplaceWhatStandsThereOnFuse)
+{
+    reset();
+    failing_mount mount({{"README", "the suite's FUSE file system\n"}}, {}, dir);
+    if (!mount.why_not.empty())
+        GTEST_SKIP() << mount.why_not;
+    replace_what_stands("fuse");
+}
+
+// SIGKILL, which no program can handle, at moments spread over a whole run, on ext4, where the
+// outputs are rewritten in place: each output is its old self, its new self, or the new head
+// followed by NUL bytes, never the new head on the old tail.
+TEST(Run, KilledRunLeavesNoOldTail)
+{
+    if (windows)
+        GTEST_SKIP() << "the Windows exe empties its outputs before it writes them (and SIGKILL would reach wine)";
+    scratch_mount scratch("ext4");
+    if (!scratch.why_not.empty())
+        GTEST_SKIP() << scratch.why_not;
+    const std::set<int> large{5, 10, 15, 20, 25};
+    for (int c = 1; c <= 30; ++c)
+        put(in(c), large.count(c) ? good_inputs(5)[4].second : good(c).input);
+    auto old = [&](int c) {
+        return large.count(c) ? std::string(2200000, '8') + "\n" : "from an earlier run, longer than the new one\n";
+    };
+    auto whole = [&](int c) { return large.count(c) ? big_output() : text(good(c).output); };
+    auto lay_out_old_outputs = [&] {
+        for (int c = 1; c <= 30; ++c)
+            put(out(c), old(c));
+    };
+    lay_out_old_outputs();
+    auto began = std::chrono::steady_clock::now();
+    ASSERT_EQ(run().status, 0);
+    const auto whole_run = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
+
+    const int kills = 30;
+    int part_written = 0;
+    for (int i = 0; i < kills; ++i) {
+        lay_out_old_outputs();
+        const auto at = whole_run * (2 * i + 1) / (2 * kills);
+        SCOPED_TRACE("killed " + std::to_string(at.count()) + " us into a run of " + std::to_string(whole_run.count()));
+        pid_t pid = start();
+        usleep(static_cast<useconds_t>(at.count()));
+        kill(pid, SIGKILL);
+        finish(pid);
+        for (int c = 1; c <= 30; ++c) {
+            const std::string file = get(dir / out(c));
+            EXPECT_TRUE(file == old(c) || new_head_then_zeros(file, whole(c))) << out(c) << " mixes the new and the old";
+            part_written += file != old(c) && file != whole(c);
+        }
+    }
+    std::cout << part_written << " outputs were left part-written by " << kills << " kills\n";
+}
+
+// A failure of the calls that rewrite in place is reported as a write's and leaves no output cut
+// or mixed: the zeroing of the old bytes (.3.out), the cut to the new length (.4.out). Where the
+// zeroing is not supported (.6.out) the output is emptied instead, and written whole. strace
+// injects the failures, since no file system here fails these calls on demand.
+TEST(Run, FailedRewritesInPlaceAreReported)
+{
+    if (auto why = no_tracing())
+        GTEST_SKIP() << *why;
+    scratch_mount scratch("ext4");
+    if (!scratch.why_not.empty())
+        GTEST_SKIP() << scratch.why_not;
+    struct injected {
+        int c;
+        std::string call;
+        std::string error;
+        std::string message; // none: written whole all the same
+    };
+    const injected table[] = {
+        {3, "fallocate", "EIO", ": cannot write: Input/output error"},
+        {4, "ftruncate", "EIO", ": cannot write: Input/output error"},
+        {6, "fallocate", "EOPNOTSUPP", ""},
+    };
+    for (const injected& row : table) {
+        SCOPED_TRACE(row.call + " failing with " + row.error + " on " + out(row.c));
+        lay_out_good_cases();
+        for (int c = 1; c <= 30; ++c)
+            put(out(c), "from an earlier run, longer than the new one\n");
+        how traced;
+        traced.wrapper = {"strace", "-qq", "-o", "/dev/null", "-e", "trace=" + row.call,
+                          "-e", "inject=" + row.call + ":error=" + row.error, "-P", (dir / out(row.c)).string()};
+        result r = run(traced);
+        EXPECT_EQ(r.status, row.message.empty() ? 0 : 1);
+        EXPECT_EQ(r.err, row.message.empty() ? "" : "casegen: " + shown + out(row.c) + row.message + "\n");
+        for (int c = 1; c <= 30; ++c) {
+            if (c == row.c && !row.message.empty())
+                EXPECT_FALSE(fs::exists(dir / out(c))) << out(c);
+            else
+                expect_good_output(c);
+        }
+    }
+}
+
 // A read that fails rejects its case wherever the failure falls, as it would on a failing disk:
 // before the first byte, in the count, in a value, after the last value's first digits, in a later
 // 256 KiB block, in place of the end. Each is reported with the system's reason, its output left
@@ -686,16 +929,6 @@ TEST(Run, FailedClosesAndRemovalsAreReported)
                 expect_good_output(c);
         }
     }
-}
-
-// Whether `file` is the head of `whole` followed by NUL bytes alone (or by nothing): what a run
-// killed while writing may leave, never an old output's tail behind the new head.
-bool new_head_then_zeros(const std::string& file, const std::string& whole)
-{
-    std::size_t head = 0;
-    while (head < file.size() && head < whole.size() && file[head] == whole[head])
-        ++head;
-    return file.find_first_not_of('\0', head) == std::string::npos;
 }
 
 // Interrupted, casegen removes the output it was writing and ends by the signal itself, as make
@@ -830,9 +1063,11 @@ TEST(Run, InterruptedWhileAnOutputWaitsForItsReader)
         EXPECT_FALSE(fs::exists(dir / out(c))) << out(c);
 }
 
-// Every read, write, open and close that casegen makes on a case's files is interrupted once
-// (EINTR): each is made again and counts as no failure. The EINTRs are injected by strace, since
-// with casegen's own handlers restarting calls the kernel gives none on demand.
+// Every read, write, open, close, zeroing and cut that casegen makes on a case's files is
+// interrupted once (EINTR): each is made again and counts as no failure. (A real interrupted close
+// has let go of its descriptor on Linux, and fails the output; strace's leaves it open, so fsync
+// is asked what the close would have said.) The EINTRs are injected by strace, since with
+// casegen's own handlers restarting calls the kernel gives none on demand.
 TEST(Run, InterruptedCallsAreMadeAgain)
 {
     if (auto why = no_tracing())
@@ -840,10 +1075,13 @@ TEST(Run, InterruptedCallsAreMadeAgain)
     reset();
     for (const auto& [name, content] : good_inputs(5))
         put(name, content);
+    for (int c = 1; c <= 30; c += 2) // rewritten in place, cut to their new length
+        put(out(c), std::string(3 << 20, '8') + "\n");
 
     how traced;
-    traced.wrapper = {"strace", "-qq", "-o", "/dev/null", "-e", "trace=read,write,openat,close",
-                      "-e", "inject=read,write,openat,close:error=EINTR:when=1+2"};
+    const std::string calls = "read,write,openat,close,fallocate,ftruncate";
+    traced.wrapper = {"strace", "-qq", "-o", "/dev/null", "-e", "trace=" + calls,
+                      "-e", "inject=" + calls + ":error=EINTR:when=1+2"};
     for (int c = 1; c <= 30; ++c)
         for (const std::string& name : {in(c), out(c)})
             traced.wrapper.insert(traced.wrapper.end(), {"-P", (dir / name).string()});

@@ -94,14 +94,15 @@ bool open_output(const path_char* name)
 bool clear_output() { return true; }
 
 // On a network drive FlushFileBuffers (_commit) is what reports a write-back that the server
-// refused; closing a handle reports nothing there. A local disk reports its failures at the
-// writes, and a flush there would force every output onto the disk, which under wine made a run
-// 1.7 times as long.
+// refused; closing a handle reports nothing there. A device (NUL) has no write-back to check. A
+// local disk reports its failures at the writes, and a flush there would force every output onto
+// the disk, which under wine made a run 1.7 times as long.
 bool finish_output()
 {
     stop_if_interrupted();
     const wchar_t* name = unfinished.load();
-    if (name && on_network_drive(name) && _commit(_fileno(stdout)) != 0)
+    const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
+    if (name && on_network_drive(name) && GetFileType(file) == FILE_TYPE_DISK && _commit(_fileno(stdout)) != 0)
         return false;
     unfinished.store(nullptr);
     return true;
