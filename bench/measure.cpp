@@ -4,7 +4,11 @@
 // Each round runs them in an order of its own (seeded, so the same every time): a run right after
 // one that left much written data to the kernel is slower (after the stream program, by about a
 // tenth), and no program should always be the one that pays.
-//   measure ROUNDS 'NAME=COMMAND ARGS' ...
+// With --fresh DIR, the outputs DIR/.1.out to DIR/.30.out are removed before each run (not timed),
+// so that every run makes them anew; without it each run finds those of the run before, still in
+// the page cache as a run right after another finds them, or with --settled on the disk (a sync
+// before each run, not timed), as a run finds the outputs of one long before.
+//   measure [--fresh DIR | --settled] ROUNDS 'NAME=COMMAND ARGS' ...
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +66,17 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    std::string fresh;
+    bool settled = false;
+    if (argc > 2 && std::string(argv[1]) == "--fresh") {
+        fresh = argv[2];
+        argv += 2;
+        argc -= 2;
+    } else if (argc > 1 && std::string(argv[1]) == "--settled") {
+        settled = true;
+        ++argv;
+        --argc;
+    }
     if (argc < 3)
         return 2;
     int rounds = std::atoi(argv[1]);
@@ -80,11 +95,16 @@ int main(int argc, char** argv)
     std::mt19937 rng(1);
     for (int r = 0; r < rounds; ++r) {
         std::shuffle(order.begin(), order.end(), rng);
-        for (std::size_t i : order)
+        for (std::size_t i : order) {
+            for (int c = 1; c <= 30 && !fresh.empty(); ++c)
+                unlink((fresh + "/." + std::to_string(c) + ".out").c_str());
+            if (settled)
+                sync();
             if (program& p = programs[i]; !run(p)) {
                 std::fprintf(stderr, "measure: %s failed\n", p.name.c_str());
                 return 1;
             }
+        }
     }
     double base = median(programs[0].seconds);
     std::printf("%-10s %12s %10s %13s %10s %10s\n", "program", "median (ms)", ("vs " + programs[0].name).c_str(), "peak RSS",

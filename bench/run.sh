@@ -140,14 +140,16 @@ if [ "$target" = linux ]; then
 fi
 
 # mixed: each case's limit drawn over every bit width, so that many outputs are short (the
-# targets: at most 1.6x the floor, 70 x86-64, 100 i686 and 90 aarch64 instructions a value on the
-# widest tier); long: limits of 2^59 or more, every output of 18 or 19 digits (1.8x, 80).
+# targets: 70 x86-64, 100 i686 and 90 aarch64 instructions a value on the widest tier); long:
+# limits of 2^59 or more, every output of 18 or 19 digits (80). On both, at most the truncating
+# floor's time and 1.6x the in-place floor's.
 for shape in mixed long; do
   case $shape in
-    mixed) floor_target=1.6 x86_target=70 i686_target=100 aarch64_target=90 ;;
-    long) floor_target=1.8 x86_target=80 i686_target="" aarch64_target="" ;;
+    mixed) x86_target=70 i686_target=100 aarch64_target=90 ;;
+    long) x86_target=80 i686_target="" aarch64_target="" ;;
   esac
-  [ "$target" = linux ] || floor_target="" # emulated or wine-started times have none
+  floor_target=1.0 in_place_target=1.6
+  [ "$target" = linux ] || floor_target="" in_place_target="" # emulated or wine-started times have none
 
   rm -rf "$dir" "$dir-expected"
   mkdir -p "$dir" "$dir-expected"
@@ -171,19 +173,26 @@ for shape in mixed long; do
   echo
   echo "$(cat "$dir"/.*.in | wc -c | awk '{ printf "%.1f", $1 / 1e6 }') MB of input, $(cat "$dir-expected"/.*.out | wc -c |
     awk '{ printf "%.1f", $1 / 1e6 }') MB of output ($shape); $target; $rounds interleaved rounds; $(nproc) cores; $(date -u +%F)"
-  table=$("$host/bench/measure" "$rounds" "floor=${run[*]} $bin/bench/floor$exe $dir_arg $dir_arg-expected" \
+  echo "$dir is on $(findmnt -n -o FSTYPE,OPTIONS -T "$dir" 2>/dev/null || echo "a file system findmnt does not name")"
+  # The in-place floor (POSIX only) writes over each output and cuts it to length, freeing nothing.
+  floors=("floor=${run[*]} $bin/bench/floor$exe $dir_arg $dir_arg-expected")
+  [ "$target" != linux ] || floors+=("in-place=$bin/bench/floor $dir $dir-expected in-place")
+  # Outputs that exist, as a setter's directory nearly always has them: each run finds the last one's.
+  table=$("$host/bench/measure" "$rounds" "${floors[@]}" \
     "copy=${run[*]} $bin/bench/copy$exe $dir_arg" "stream=${run[*]} $bin/bench/stream$exe $dir_arg" \
     "casegen=${run[*]} $bin/casegen$exe" "${pinned_runs[@]}" ${casegens[1]:+"libc++=${casegens[1]}"})
   echo "$table"
-  rm -rf "$dir-expected"
-  awk -v target="$floor_target" -v linux="$([ "$target" = linux ] && echo 1)" -v narrower="${narrower[*]}" -v taken="$taken" \
-    -v timed="$([ "$target" = win32 ] || echo 1)" '
-    $1 == "floor" { floor = $2 } $1 == "copy" { copy = $2; copy_rss = $4 } $1 == "stream" { stream = $2 }
-    $1 == "casegen" { cg = $2; rss = $4 } $1 == "libc++" { libcxx = $2 } { time[$1] = $2; user[$1] = $6 }
+  awk -v target="$floor_target" -v in_place_target="$in_place_target" -v linux="$([ "$target" = linux ] && echo 1)" \
+    -v narrower="${narrower[*]}" -v taken="$taken" -v timed="$([ "$target" = win32 ] || echo 1)" '
+    $1 == "floor" { floor = $2 } $1 == "in-place" { in_place = $2 } $1 == "copy" { copy = $2; copy_rss = $4 }
+    $1 == "stream" { stream = $2 } $1 == "casegen" { cg = $2; rss = $4 } $1 == "libc++" { libcxx = $2 }
+    { time[$1] = $2; user[$1] = $6 }
     END {
       n = split(narrower, t, " "); others = ""
       for (i = 1; i <= n; i++) others = others sprintf("%sthe %s tier: %.2fx", i > 1 ? "; " : "", t[i], time[t[i]] / floor)
       printf "casegen / floor   = %.2fx%s%s\n", cg / floor, target == "" ? "" : " (target at most " target "x)", n ? " (" others ")" : ""
+      if (in_place)
+        printf "casegen / in-place = %.2fx%s\n", cg / in_place, in_place_target == "" ? "" : " (target at most " in_place_target "x)"
       # The tier casegen takes against the next narrower one: their own work, which the user time is.
       if (n && timed && taken != t[n] && user[t[n]] > 0)
         printf "%-17s = %.2fx (user time; target at most 0.5x)\n", taken " / " t[n], user["casegen"] / user[t[n]]
@@ -196,6 +205,21 @@ for shape in mixed long; do
       else
         printf "casegen peak RSS  = %.1f MiB, of which wine itself takes most (copy: %.1f MiB)\n", rss / 1024, copy_rss / 1024
     }' <<<"$table"
+
+  # Over outputs already on the disk, as a run finds those of a run long before, and over none.
+  if [ "$target" = linux ]; then
+    for way in --settled "--fresh $dir"; do
+      # shellcheck disable=SC2086 # the option and its directory are two words
+      other=$("$host/bench/measure" $way "$rounds" "${floors[@]}" "casegen=$bin/casegen")
+      what="over outputs already on the disk (a sync before each run)"
+      [ "$way" = --settled ] || what="over no outputs"
+      echo "$what:"
+      tail -n +2 <<<"$other"
+      awk -v what="$what" '$1 == "floor" { f = $2 } $1 == "in-place" { p = $2 } $1 == "casegen" { c = $2 }
+        END { printf "casegen / floor   = %.2fx, / in-place = %.2fx (%s)\n", c / f, c / p, what }' <<<"$other"
+    done
+  fi
+  rm -rf "$dir-expected"
 
   # Each tier's count, widest first; the targets are the widest tier's.
   # Each tier's own work timed in one process, from memory to nowhere (bench/own-work.cpp): exact,

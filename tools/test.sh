@@ -3,7 +3,7 @@
 # installs what the tests need (as root, only what is missing): the compilers (and the aarch64
 # cross compiler), make and Ninja, GoogleTest (built and as sources), clang's sanitizer runtime
 # and libc++ (the release's default clang, by the unversioned names), strace, tmux, libfuse3 (for
-# a file system that fails on demand), then through tools/setup-wine.sh the Windows cross
+# a file system that fails on demand), e2fsprogs (an ext4 image to mount), then through tools/setup-wine.sh the Windows cross
 # compilers and wine, and through tools/setup-qemu.sh qemu's aarch64 emulation.
 # Then: the unit and end-to-end suites natively and on the Windows exes under wine (dev), again
 # with clang's libc++ (libcxx), with the number code in plain words (scalar), on 64-bit ARM under
@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 need=()
 for pkg in cmake make ninja-build g++ g++-aarch64-linux-gnu libgtest-dev googletest \
-  clang libclang-rt-dev libc++-dev libc++abi-dev strace tmux libfuse3-dev; do
+  clang libclang-rt-dev libc++-dev libc++abi-dev strace tmux libfuse3-dev e2fsprogs; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'ok installed' || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
