@@ -931,6 +931,18 @@ TEST(Run, FailedClosesAndRemovalsAreReported)
     }
 }
 
+// What casegen printed, less the line that qemu's user-mode emulation adds of its own when a
+// signal ends the program it runs with a core dump.
+std::string without_emulators_words(const std::string& err)
+{
+    std::string kept;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with("qemu: uncaught target signal"))
+            kept += line + "\n";
+    return kept;
+}
+
 // Interrupted, casegen removes the output it was writing and ends by the signal itself, as make
 // does with a target: the outputs already whole stay, the rest are as they were, and a run
 // stopped while reading leaves that case's output alone. The file system holds the k-th read or
@@ -1004,7 +1016,7 @@ TEST(Run, InterruptedRunLeavesNoCutOutput)
         result r = finish(pid);
         ASSERT_TRUE(reached) << "the run never reached the held request: " << r.err;
         EXPECT_EQ(r.signal, row.signal) << "exit status " << r.status << ": " << r.err;
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(without_emulators_words(r.err), "");
         for (int c = 1; c <= 30; ++c) {
             const std::string whole = c == 5 ? big_output() : text(good(c).output);
             if (c < row.c)
