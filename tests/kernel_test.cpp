@@ -208,7 +208,8 @@ TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
 }
 
 // Values where a split by 10^8 can go wrong: the multiples of 10^8 (which the 32-bit split first
-// gets one short) and their neighbours near 0, 2^32, 2^63 and 2^64, and at random.
+// gets one short) and their neighbours near 0, 2^32, 2^63 and 2^64, those of 10^16 (whose
+// quotients, split again, are multiples of 10^8), and at random.
 std::vector<std::uint64_t> split_edges()
 {
     std::vector<std::uint64_t> v;
@@ -218,6 +219,10 @@ std::vector<std::uint64_t> split_edges()
     for (std::uint64_t q = 0; q < 200; ++q)
         quotients.insert(quotients.end(), {q, (std::uint64_t{1} << 32) / e8 + q - 100, (std::uint64_t{1} << 63) / e8 + q - 100,
                                            last - q});
+    for (std::uint64_t k = 0; k * e8 <= last; ++k)
+        for (std::uint64_t q : {k * e8 - 1, k * e8, k * e8 + 1}) // k = 0 wraps to the largest, left out
+            if (q <= last)
+                quotients.push_back(q);
     for (int i = 0; i < 20000; ++i)
         quotients.push_back(rng() % (last + 1));
     for (std::uint64_t q : quotients)

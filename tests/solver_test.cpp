@@ -14,6 +14,7 @@
 #include "harness.h"
 #include "number_values.h"
 #include "solver/tiers.h"
+#include "solver/writer.h"
 #include "tier_in_use.h"
 
 namespace {
@@ -168,7 +169,10 @@ TEST(Reading, BytesBesideTheDigitsAreNoDigits)
 // fifth (so that a fault's line counts the groups' line ends), and one other token in it.
 TEST(Reading, EachLaneOfAGroupMeetsEveryOtherShape)
 {
-    const char* others[] = {"100000000000000000000", "10000000000000000000", "9223372036854775808", "9223372036854775807",
+    // Numbers of 20 digits whose value wraps below 2^63 (2^64 itself reads as 0) are caught by their
+    // length alone.
+    const char* others[] = {"100000000000000000000", "10000000000000000000", "18446744073709551616", "20000000000000000000",
+                            "27670116110564327423", "9223372036854775808", "9223372036854775807",
                             "0000000000000000000000042", "-7", "+7", "7\t", "7\r", "7 ", "7:", "7\x1a", "0"};
     for (int len : {1, 8, 9, 16, 17, 19})
         for (const char* other : others)
@@ -348,34 +352,55 @@ TEST(Writing, SpellsNumbersAsToChars)
 
 // A line without negative values takes a path without the sign, one whose values are all below
 // 2^53 another (no value of more than 16 digits), and one whose values are all below 2^26 another,
-// two values at a time; the widest tier writes four at a time. Each with every count mod 4, its
-// largest value at each kind's bound and at the digit counts next to it.
+// two values at a time; the wider tiers write four or eight at a time. Each with every count mod
+// 8, its largest value at each kind's bound and at the digit counts next to it, that value first
+// and last (where a tier that reads eight at a time reads it after its last full group).
 TEST(Writing, SpellsLinesOfEveryKind)
 {
     const std::int64_t e8 = 100000000, e16 = e8 * e8;
     for (std::int64_t top : {(std::int64_t{1} << 26) - 1, std::int64_t{1} << 26, e8 - 1, e8, (std::int64_t{1} << 53) - 1,
                              std::int64_t{1} << 53, e16 - 1, e16, std::numeric_limits<std::int64_t>::max()}) {
-        std::vector<std::int64_t> values{top};
+        std::vector<std::int64_t> rest;
         for (std::int64_t v : number_values())
             if (v >= 0 && v < top)
-                values.push_back(v);
-        for (int round = 0; round < 4; ++round, values.pop_back()) {
-            written_back w = number_case(values);
-            EXPECT_EQ(run(w.input).text, w.output) << values.size() << " values up to " << top;
-        }
+                rest.push_back(v);
+        for (bool last : {false, true})
+            for (std::ptrdiff_t dropped = 0; dropped < 8; ++dropped) {
+                std::vector<std::int64_t> values(rest.begin(), rest.end() - dropped);
+                values.insert(last ? values.end() : values.begin(), top);
+                written_back w = number_case(values);
+                EXPECT_EQ(run(w.input).text, w.output)
+                    << values.size() << " values up to " << top << (last ? ", that one last" : ", that one first");
+            }
     }
 }
 
 // More of the widest values than two writer blocks hold, read whole and in pieces: each block is
 // filled to the brim, so a block's room for them must be that of the widest, both with a sign
-// and without (a line of no negative value may take a writer of its own).
+// and without (a line of no negative value may take a writer of its own). Then lines of 8k + f of
+// them for each f (a tier that writes eight at a time writes the first f apart), and of as many as
+// fill a block of each writer to its last value (20 bytes each without a sign, 21 with one), with
+// the line end after it: where a block's room is counted one value too many, the sanitizer builds
+// see the overrun.
 TEST(Writing, FillsBlocksWithTheWidestValues)
 {
-    for (const char* widest : {"-9223372036854775808 ", "9223372036854775807 "}) {
+    for (const std::string widest : {"-9223372036854775808 ", "9223372036854775807 "}) {
         std::string values;
         for (int i = 0; i < 25000; ++i)
             values += widest;
         expect_outcome({"WidestValues", "25000 9223372036854775807\n" + values + "\n", "0\n" + values + "\n"}, true);
+        const std::int64_t block = static_cast<std::int64_t>(casegen::write_block);
+        std::vector<std::int64_t> counts{9, 10, 11, 12, 13, 14, 15, 25001, 25002, 25003, 25004, 25005, 25006, 25007};
+        for (std::int64_t fill : {block / 21, block / 20})
+            for (std::int64_t d = -16; d <= 16; ++d)
+                counts.push_back(fill + d);
+        for (std::int64_t count : counts) {
+            std::string line;
+            for (std::int64_t i = 0; i < count; ++i)
+                line += widest;
+            EXPECT_EQ(run(std::to_string(count) + " 9223372036854775807\n" + line + "\n").text, "0\n" + line + "\n")
+                << count << " values of " << widest;
+        }
     }
 }
 

@@ -16,7 +16,9 @@ static_assert(read_pad >= 128, "the block's pad must hold a group's windows");
 // where that end is a line end: below 2^13, so 16 bits.
 constexpr unsigned window = 64;
 constexpr unsigned chunk_windows = 64;
-constexpr unsigned most_ends = chunk_windows * window / 2 + 32; // one end in two bytes, and the last store's spill
+// A window has 32 ends at most and its store of 32 entries starts after the windows' before it,
+// so no store passes most_ends.
+constexpr unsigned most_ends = chunk_windows * window / 2;
 
 // Byte i: 2i, the entry of an end at byte i of a window.
 alignas(64) constexpr unsigned char doubled_offsets[64] = {

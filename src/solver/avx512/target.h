@@ -1,7 +1,8 @@
 // The AVX-512 tier's instructions and the region its code is compiled in for them alone, for the
 // tier's own file and for the tests that check its kernels directly: F, BW, DQ, VL, CD (the
 // count of leading zeros), VBMI (any byte of 64 moved) and VBMI2 (bytes compressed), with AVX2,
-// BMI1, BMI2 and POPCNT, which every CPU that has them has.
+// BMI1, BMI2 and POPCNT, which every CPU that has them has (clang's region for AVX-512 F enables
+// FMA and F16C as well, which entry.cpp checks too).
 #pragma once
 
 #include <immintrin.h>

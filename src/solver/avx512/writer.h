@@ -102,9 +102,9 @@ CASEGEN_INLINE char* put_eight(char* p, const std::int64_t* v)
 constexpr std::int64_t group_front = 8 * widest_value;
 constexpr std::int64_t values_in_a_block = static_cast<std::int64_t>(write_block + write_front - group_front - 64 - 8) / 20;
 
-// A line of values with a blank after each, a block at a time: the values before the last
-// multiple of eight by the baseline's kernel, back to front, so that they end where the first
-// group of eight begins, then the groups front to back.
+// A line of values with a blank after each, a block at a time: the first (the block's count mod
+// 8) values by the baseline's kernel, back to front, so that they end where the first group of
+// eight begins, then the groups front to back.
 template <line_values kind>
 bool put_values(writer& w, const std::int64_t* values, std::int64_t count)
 {
