@@ -493,7 +493,7 @@ TEST(Run, ClosedStandardStreamsKeepTheReason)
     how few_descriptors = closed;
     few_descriptors.wrapper = {"bash", "-c", "ulimit -n 3; exec \"$@\"", "limited"};
     std::vector<how> ways{closed};
-    if (!windows) // wine itself needs more
+    if (!windows && !sanitized) // wine itself needs more, and so does the sanitizers' runtime
         ways.push_back(few_descriptors);
     for (const how& h : ways) {
         SCOPED_TRACE(h.wrapper.empty() ? "closed" : "closed, three descriptors allowed");
