@@ -2,8 +2,8 @@
 // 10^8 through the kernel of the tier under test (both halves of the two-value one of SSE2 and
 // NEON, and on NEON the count of the digits each value shows), the split by 10^8 of 32-bit
 // targets (and of the AVX2 and AVX-512 lanes) against exact division on its edge values and at
-// random, the AVX-512 reader's value of every string of eight digits, and the shifts made of 32-bit
-// halves against 64-bit shifts.
+// random, each tier's value of every string of eight digits, and the shifts made of 32-bit halves
+// against 64-bit shifts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "solver/reader.h"
 #include "solver/tiers.h"
 #include "solver/writer_kernels.h"
 #include "tier_in_use.h"
@@ -70,6 +71,12 @@ CASEGEN_NOINLINE void eight_digits_of_four(const std::uint32_t* v, char* out)
 {
     __m256i x = _mm256_set_epi64x(v[3], v[2], v[1], v[0]);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), eight_digits_x4(x));
+}
+
+// The value of the 32 digit values (0 to 9) at `d`, those before a number's first 0.
+CASEGEN_NOINLINE std::uint64_t value_of_32(const unsigned char* d)
+{
+    return value_of_digits(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)));
 }
 
 // split_e8 of v[0] to v[3], and split_e8_small of their quotients.
@@ -277,30 +284,57 @@ TEST(Kernels, SplitBy1e8AsExactDivision)
 #endif
 }
 
-// The AVX-512 reader's conversion of eight digits a lane, for every string of eight digits, eight
-// at a time.
+// Each tier's conversion of digits to a value, for every string of eight digits: the AVX-512
+// reader's eight lanes at a time, the AVX2 kernel's with the digits as the last eight of its 32
+// bytes and as the eight before them, and a baseline's plain path (read_plain) on the digits
+// followed by a blank, in a block with its front room and pad as the reader has them.
 TEST(Kernels, ValuesOfEveryEightDigits)
 {
-#if CASEGEN_TIER_AVX512
-    if (tier_in_use != "avx512")
-        GTEST_SKIP() << "the AVX-512 tier's own kernel";
     odometer digits;
-    for (std::uint32_t v = 0; v < e8; v += 8) {
-        std::uint64_t words[8], got[8];
-        for (std::uint64_t& w : words) {
-            w = digits.word;
-            digits.next();
+    if (tier_in_use == "avx512") {
+#if CASEGEN_TIER_AVX512
+        for (std::uint32_t v = 0; v < e8; v += 8) {
+            std::uint64_t words[8], got[8];
+            for (std::uint64_t& w : words) {
+                w = digits.word;
+                digits.next();
+            }
+            avx512::values_of_eight_eights(reinterpret_cast<const char*>(words), got);
+            for (std::uint32_t i = 0; i < 8; ++i)
+                if (got[i] != v + i) {
+                    ADD_FAILURE() << "the value of the digits of " << v + i << ": " << got[i];
+                    return;
+                }
         }
-        avx512::values_of_eight_eights(reinterpret_cast<const char*>(words), got);
-        for (std::uint32_t i = 0; i < 8; ++i)
-            if (got[i] != v + i) {
-                ADD_FAILURE() << "the value of the digits of " << v + i << ": " << got[i];
+#endif
+    } else if (tier_in_use == "avx2") {
+#if CASEGEN_TIER_AVX2
+        for (std::uint32_t v = 0; v < e8; ++v, digits.next()) {
+            unsigned char last[32] = {}, middle[32] = {};
+            std::uint64_t values = digits.word ^ 0x3030303030303030; // '0' to '9' as 0 to 9
+            std::memcpy(last + 24, &values, 8);
+            std::memcpy(middle + 16, &values, 8);
+            if (avx2::value_of_32(last) != v || avx2::value_of_32(middle) != std::uint64_t{v} * e8) {
+                ADD_FAILURE() << "the value of the digits of " << v << ": " << avx2::value_of_32(last) << ", then "
+                              << avx2::value_of_32(middle);
                 return;
             }
-    }
-#else
-    GTEST_SKIP() << "the AVX-512 tier's own kernel";
+        }
 #endif
+    } else {
+        static char block[read_front + 8 + 1 + read_pad];
+        std::memset(block, ' ', sizeof block);
+        char* const start = block + read_front;
+        for (std::uint32_t v = 0; v < e8; ++v, digits.next()) {
+            std::memcpy(start, &digits.word, 8);
+            position at{start, 1};
+            std::int64_t got = -1;
+            if (!read_plain(at, got) || got != v || at.p != start + 9) {
+                ADD_FAILURE() << "the plain path on the digits of " << v << ": " << got;
+                return;
+            }
+        }
+    }
 }
 
 // The shifts that MSVC's 32-bit x86 builds make of 32-bit halves, by every count, against the
