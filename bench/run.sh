@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Measures casegen on the largest data the problem allows (30 cases of 100010 values of up to
-# 19 digits, about 60 MB), in two shapes, against its baselines: the I/O floor, a program that
-# only copies each input file to its output file, and the straightforward formatted-stream
-# program. Checks that every casegen's outputs match the stream program's byte for byte, then
-# runs them interleaved and prints medians, ratios, peak memory and, on linux, instructions a
-# value on each tier of both instruction sets. A report: it never fails on the figures.
+# 19 digits, about 60 MB), in two shapes, against its baselines: the I/O floors (outputs emptied
+# and written again, or written over in place), a program that only copies each input file to
+# its output file, and the straightforward formatted-stream program. Checks that every casegen's
+# outputs match the stream program's byte for byte, then runs them interleaved and prints
+# medians, ratios, peak memory and, on linux, each tier's own work and instructions a value on
+# each tier of three instruction sets (x86-64, i686, aarch64). A report: it never fails on the
+# figures.
 #   bench/run.sh [linux|win64|win32] [ROUNDS]
 # linux: the native programs. win64: the x86-64 Windows exes under wine64, no emulation: the
 # Windows C runtime's I/O path as wine's msvcrt implements it, not Microsoft's. win32: the
