@@ -522,6 +522,16 @@ TEST(Run, MissingDataDirectoryReportsEveryCase)
     EXPECT_FALSE(fs::exists(dir));
 }
 
+// Lets go of what is mounted at `at`, at once (Linux: detached, even while in use).
+void detach_mount(const fs::path& at)
+{
+#ifdef __linux__
+    umount2(at.c_str(), MNT_DETACH);
+#else
+    unmount(at.c_str(), MNT_FORCE);
+#endif
+}
+
 // A FUSE file system that fails on demand (failing_fs.cpp), mounted for as long as this lives:
 // beside the data directory, or over it (`at`), serving `contents` under the `rules` that
 // failing_fs.cpp describes. A file named K-NAME there fails every read from byte K on.
@@ -535,7 +545,7 @@ struct failing_mount {
                            const std::vector<std::string>& rules = {}, fs::path where = dir.string() + "-fuse")
         : at(std::move(where))
     {
-        umount2(at.c_str(), MNT_DETACH); // one left by a run that died, which would fail every access
+        detach_mount(at); // one left by a run that died, which would fail every access
         fs::remove_all(files);
         fs::create_directories(files);
         fs::create_directories(at);
@@ -604,7 +614,7 @@ struct scratch_mount {
 
     explicit scratch_mount(const std::string& type)
     {
-        umount2(dir.c_str(), MNT_DETACH); // one left by a run that died
+        detach_mount(dir); // one left by a run that died
         reset();
         fs::create_directories(capture_dir());
         if (geteuid() != 0) {
@@ -624,7 +634,7 @@ struct scratch_mount {
 
     ~scratch_mount()
     {
-        umount2(dir.c_str(), MNT_DETACH);
+        detach_mount(dir);
         if (!image.empty())
             fs::remove(image);
     }
@@ -1051,6 +1061,8 @@ TEST(Run, InterruptedWhileAnOutputWaitsForItsReader)
 {
     if (windows)
         GTEST_SKIP() << "a console event is heeded at a time no held request decides";
+    if (!fs::exists("/proc/self/wchan"))
+        GTEST_SKIP() << "needs /proc/PID/wchan (Linux), to see the run wait in the open";
     reset();
     lay_out_good_cases();
     ASSERT_EQ(mkfifo((dir / out(5)).c_str(), 0644), 0);

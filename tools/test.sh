@@ -3,8 +3,9 @@
 # installs what the tests need (as root, only what is missing): the compilers (and the aarch64
 # cross compiler), make and Ninja, GoogleTest (built and as sources), clang's sanitizer runtime
 # and libc++ (the release's default clang, by the unversioned names), strace, tmux, libfuse3 (for
-# a file system that fails on demand), e2fsprogs (an ext4 image to mount), then through tools/setup-wine.sh the Windows cross
-# compilers and wine, and through tools/setup-qemu.sh qemu's aarch64 emulation.
+# a file system that fails on demand), e2fsprogs (an ext4 image to mount), then through
+# tools/setup-wine.sh the Windows cross compilers and wine, and through tools/setup-qemu.sh qemu's
+# aarch64 emulation; with npm, the checker of the hosted CI's workflow.
 # Then: the unit and end-to-end suites natively and on the Windows exes under wine (dev), again
 # with clang's libc++ (libcxx), with the number code in plain words (scalar), on 64-bit ARM under
 # emulation on NEON and on plain words (aarch64, aarch64-words), under clang's AddressSanitizer
@@ -25,6 +26,11 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 tools/setup-wine.sh
 tools/setup-qemu.sh aarch64
+# The hosted CI's workflow is checked offline by action-validator, from the npm registry, at the
+# versions and hashes that tools/workflow-check's lock file names; without npm that check is skipped.
+if command -v npm >/dev/null && [ ! -x tools/workflow-check/node_modules/.bin/action-validator ]; then
+  (cd tools/workflow-check && npm ci --no-audit --no-fund --loglevel=error)
+fi
 echo "test: machine ready after ${SECONDS}s"
 
 for preset in dev libcxx scalar aarch64 aarch64-words asan asan-gcc; do
