@@ -146,7 +146,8 @@ bool open_output(const path_char* name)
 // The old bytes are made zeros without freeing their blocks (FALLOC_FL_ZERO_RANGE: ext4, XFS,
 // Btrfs), whole blocks so that no piece of the old tail stays written; where the file system has
 // no such call (tmpfs, FUSE, NFS, other systems) the file is emptied, as "w" would. A FIFO or a
-// device has nothing to clear.
+// device has nothing to clear. (ext4 mounted with `discard` discards what it zeroes of blocks
+// already on the disk, and waits for that, as it does for the blocks that emptying frees.)
 bool clear_output()
 {
     struct stat st;
