@@ -715,13 +715,16 @@ void replace_what_stands(const std::string& type)
     EXPECT_EQ(get(dir / out(5)), whole(5));
     const std::string calls = get(log);
     EXPECT_EQ(calls.find("O_TRUNC"), std::string::npos) << calls;
-    const bool zeroed = calls.find("FALLOC_FL_ZERO_RANGE") != std::string::npos;
+    bool zeroed = false; // a zeroing that the file system did (one it refuses is followed by the emptying)
+    std::istringstream lines(calls);
+    for (std::string line; std::getline(lines, line);)
+        zeroed = zeroed || (line.find("FALLOC_FL_ZERO_RANGE") != std::string::npos && line.ends_with("= 0"));
     const bool emptied = calls.find("ftruncate(1, 0)") != std::string::npos;
     if (type == "ext4")
         EXPECT_TRUE(zeroed && !emptied) << calls;
     else if (type == "tmpfs")
-        EXPECT_TRUE(emptied) << calls;
-    else
+        EXPECT_TRUE(emptied && !zeroed) << calls;
+    else // as the file system under it
         EXPECT_TRUE(zeroed != emptied) << calls;
 }
 
