@@ -58,6 +58,8 @@ bool reopen(const path_char* name, const wchar_t* mode, std::FILE* stream)
     return true;
 }
 
+HANDLE output_handle() { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout))); }
+
 // Whether the outputs are on a network drive, whose server may refuse a write-back after the
 // writes have returned. Asked once: every output is in the one data directory.
 bool on_network_drive(const wchar_t* name)
@@ -101,8 +103,7 @@ bool finish_output()
 {
     stop_if_interrupted();
     const wchar_t* name = unfinished.load();
-    const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
-    if (name && on_network_drive(name) && GetFileType(file) == FILE_TYPE_DISK && _commit(_fileno(stdout)) != 0)
+    if (name && on_network_drive(name) && GetFileType(output_handle()) == FILE_TYPE_DISK && _commit(_fileno(stdout)) != 0)
         return false;
     unfinished.store(nullptr);
     return true;
@@ -157,7 +158,7 @@ int errno_of(DWORD error)
 bool write_output(void*, const char* data, std::size_t size)
 {
     stop_if_interrupted();
-    HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
+    const HANDLE file = output_handle();
     while (size > 0) {
         DWORD part = size < (DWORD{1} << 30) ? static_cast<DWORD>(size) : DWORD{1} << 30;
         DWORD put = 0;
