@@ -670,17 +670,22 @@ void replace_what_stands(const std::string& type)
     fs::permissions(dir / out(9), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const bool writable_anyway = geteuid() == 0; // root writes any file, under wine too
 
+    // What a reader of the FIFO .7.out reads during a run; a read that casegen never met is ended.
     std::string from_fifo;
-    std::thread reader;
-    if (fifo)
-        reader = std::thread([&] { from_fifo = get(dir / out(7)); });
-    result r = run();
-    if (fifo) {
-        int writer = open((dir / out(7)).c_str(), O_WRONLY | O_NONBLOCK); // ends a read that casegen never met
-        if (writer != -1)
-            close(writer);
-        reader.join();
-    }
+    auto run_with_reader = [&](const how& h) {
+        std::thread reader;
+        if (fifo)
+            reader = std::thread([&] { from_fifo = get(dir / out(7)); });
+        result r = run(h);
+        if (fifo) {
+            int writer = open((dir / out(7)).c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer != -1)
+                close(writer);
+            reader.join();
+        }
+        return r;
+    };
+    result r = run_with_reader({});
     EXPECT_EQ(r.status, writable_anyway ? 0 : 1);
     EXPECT_EQ(r.err, writable_anyway ? "" : text("casegen: " + shown + out(9) + ": cannot open: Permission denied\n"));
     auto whole = [](int c) { return c == 5 ? big_output() : text(good(c).output); };
@@ -705,11 +710,7 @@ void replace_what_stands(const std::string& type)
     how traced;
     traced.wrapper = {"strace", "-qq", "-o", log.string(), "-e", "trace=open,openat,creat,fallocate,ftruncate",
                       "-P", (dir / out(2)).string(), "-P", (dir / out(5)).string()};
-    if (fifo)
-        reader = std::thread([&] { from_fifo = get(dir / out(7)); });
-    r = run(traced);
-    if (fifo)
-        reader.join();
+    r = run_with_reader(traced);
     EXPECT_EQ(r.err, writable_anyway ? "" : text("casegen: " + shown + out(9) + ": cannot open: Permission denied\n"));
     EXPECT_EQ(get(dir / out(2)), whole(2));
     EXPECT_EQ(get(dir / out(5)), whole(5));

@@ -3,8 +3,8 @@
 // differs (FreeBSD's reads one byte a call), and it is casegen's speed.
 //
 // An output that exists is rewritten where it lies, not emptied: emptying frees all its blocks,
-// which on a file system mounted with `discard` waits for the disk (most of a run's time). Its old
-// bytes are zeroed first, their blocks kept, so that a run killed before the end leaves the new
+// which on a file system mounted with `discard` waits for the disk, and has ext4 write the file
+// back at its close. Its old bytes are zeroed first, their blocks kept, so that a run killed before the end leaves the new
 // head followed by NUL bytes, never the old tail; where the file system cannot, it is emptied.
 #include "files.h"
 
@@ -48,10 +48,11 @@ extern "C" void on_interruption(int signal)
     raise(signal); // the handler was reset to the default on entry (SA_RESETHAND)
 }
 
+// A system call made again while a signal interrupts it.
 template <class Call>
-int retrying(Call call)
+auto retrying(Call call)
 {
-    int r;
+    decltype(call()) r;
     do
         r = call();
     while (r == -1 && errno == EINTR);
@@ -72,9 +73,9 @@ bool onto(int fd, int target)
 
 } // namespace
 
-// A write past a file-size limit raises SIGXFSZ, whose default kills the
-// process before it can remove the file cut short; ignored, the write fails with EFBIG and is
-// reported like any other. SIGPIPE is ignored so that an error stream with no reader (`casegen
+// A write past a file-size limit raises SIGXFSZ, whose default kills the process before it can
+// remove the file cut short; ignored, the write fails with EFBIG and is reported like any other.
+// SIGPIPE is ignored so that an error stream with no reader (`casegen
 // 2>&1 | head -1`) never stops the run: the lines are lost, the exit status still says. A signal
 // that the process was started with ignored (nohup, a background job) stays ignored.
 void prepare_streams()
@@ -204,23 +205,16 @@ bool discard_output(const path_char* name)
 // A read that fails after some bytes arrived is reported at the next call, which fails whole.
 std::ptrdiff_t read_input(void*, char* buf, std::size_t size)
 {
-    for (;;) {
-        ssize_t got = read(STDIN_FILENO, buf, size);
-        if (got >= 0 || errno != EINTR)
-            return got;
-    }
+    return retrying([&] { return read(STDIN_FILENO, buf, size); });
 }
 
 // A short write (at a file-size limit, on a full disk) is continued; the next one says why.
 bool write_output(void*, const char* data, std::size_t size)
 {
     while (size > 0) {
-        ssize_t put = write(STDOUT_FILENO, data, size);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
+        ssize_t put = retrying([&] { return write(STDOUT_FILENO, data, size); });
+        if (put < 0)
             return false;
-        }
         if (put == 0) {
             errno = EIO;
             return false;
