@@ -1,9 +1,9 @@
 // The digit kernels checked directly, where that is cheap: the eight digits of every value below
 // 10^8 through the kernel of the tier under test (both halves of the two-value one of SSE2 and
-// NEON, and on NEON the count of the digits each value shows), the split by 10^8 of 32-bit
-// targets (and of the AVX2 and AVX-512 lanes) against exact division on its edge values and at
-// random, each tier's value of every string of eight digits, and the shifts made of 32-bit halves
-// against 64-bit shifts.
+// NEON, SSE2's two-value kernel of 32-bit x86, and on NEON the count of the digits each value
+// shows), the split by 10^8 of 32-bit targets (and of the SSE2, AVX2 and AVX-512 lanes) against
+// exact division on its edge values and at random, each tier's value of every string of eight
+// digits, and the shifts made of 32-bit halves against 64-bit shifts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -73,10 +73,15 @@ CASEGEN_NOINLINE void eight_digits_of_four(const std::uint32_t* v, char* out)
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), eight_digits_x4(x));
 }
 
-// The value of the 32 digit values (0 to 9) at `d`, those before a number's first 0.
+// The value of the 32 digit values (0 to 9) at `d`, those before a number's first 0, by both
+// kernels (in general registers, and in a lane as on 32-bit x86): all ones where they differ.
 CASEGEN_NOINLINE std::uint64_t value_of_32(const unsigned char* d)
 {
-    return value_of_digits(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)));
+    __m256i digits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    std::uint64_t in_lane;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&in_lane), value_in_lane(digits));
+    std::uint64_t value = value_of_digits(digits);
+    return value == in_lane ? value : ~std::uint64_t{0};
 }
 
 // split_e8 of v[0] to v[3], and split_e8_small of their quotients.
@@ -144,6 +149,17 @@ TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
                     ADD_FAILURE() << "sixteen_digits(" << v + i << ", " << v + i << ")";
                     return;
                 }
+            }
+            // And the two-value kernel of 32-bit x86's writer: v, v + 1 high, v + 2, v + 3 low (under
+            // high bits, which its split leaves there).
+            two_sixteens both = sixteen_digits_x2(_mm_set_epi64x(v + 1, v), _mm_set_epi64x(0xdeadbeef00000000 + v + 3, 0xdeadbeef00000000 + v + 2));
+            char first[16], second[16];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(first), both.first);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(second), both.second);
+            if (word_at(first) != want[0] || word_at(first + 8) != want[2] || word_at(second) != want[1] ||
+                word_at(second + 8) != want[3]) {
+                ADD_FAILURE() << "sixteen_digits_x2 of " << v << " to " << v + 3;
+                return;
             }
 #endif
         } else if (neon) {
@@ -217,6 +233,19 @@ TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
 // Values where a split by 10^8 can go wrong: the multiples of 10^8 (which the 32-bit split first
 // gets one short) and their neighbours near 0, 2^32, 2^63 and 2^64, those of 10^16 (whose
 // quotients, split again, are multiples of 10^8), and at random.
+#if CASEGEN_TIER_SSE2
+// split_e8_lanes of v[0] and v[1] (32-bit x86's writer), and split_e8_small_lanes of their quotients.
+void split_two(const std::uint64_t* v, std::uint64_t* top, std::uint64_t* low, std::uint64_t* top_top, std::uint64_t* top_low)
+{
+    lanes_split s = split_e8_lanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v)));
+    lanes_split t = split_e8_small_lanes(s.top);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(top), s.top);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(low), _mm_and_si128(s.low, _mm_set1_epi64x(0xffffffff)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(top_top), t.top);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(top_low), t.low);
+}
+#endif
+
 std::vector<std::uint64_t> split_edges()
 {
     std::vector<std::uint64_t> v;
@@ -281,6 +310,10 @@ TEST(Kernels, SplitBy1e8AsExactDivision)
 #if CASEGEN_TIER_AVX2
     if (tier_in_use == "avx2")
         expect_lane_splits<4>(values, avx2::split_four);
+#endif
+#if CASEGEN_TIER_SSE2
+    if (tier_in_use == "sse2")
+        expect_lane_splits<2>(values, split_two);
 #endif
 }
 

@@ -31,6 +31,9 @@ CASEGEN_NOINLINE bool put_values(writer& w, const std::int64_t* values, std::int
         if constexpr (kind == line_values::below_2_26) { // two share one conversion, down to the odd one
             for (const std::int64_t* const odd = from + ((to - from) & 1); v != odd; v -= 2)
                 e = put_two_eights(e, static_cast<std::uint32_t>(v[-2]), static_cast<std::uint32_t>(v[-1]), blank);
+        } else if constexpr (two_at_once && kind != line_values::any) {
+            for (const std::int64_t* const odd = from + ((to - from) & 1); v != odd; v -= 2)
+                e = put_two_values<kind>(e, v - 2, blank);
         }
         while (v != from) {
             --v;

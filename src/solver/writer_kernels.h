@@ -54,6 +54,20 @@ CASEGEN_INLINE split split_e8(std::uint64_t v)
     }
 }
 
+// The head of a value, its digits before the last sixteen (below 1000): four ASCII digits with
+// their leading zeros, the first in the lowest byte, and above them a bit for each that is not '0'.
+constexpr auto head_digits = [] {
+    struct table {
+        std::uint64_t of[1000];
+    } t{};
+    for (std::uint32_t h = 0; h < 1000; ++h)
+        for (std::uint32_t i = 0, x = h; i < 4; ++i, x /= 10) {
+            std::uint64_t digit = x % 10;
+            t.of[h] |= ('0' + digit) << (24 - 8 * i) | std::uint64_t{digit != 0} << (35 - i);
+        }
+    return t;
+}();
+
 // Each put_* below stores the digits of its value so that they end at `e` and returns where they
 // begin; it may store as far as 16 bytes below that.
 

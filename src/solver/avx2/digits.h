@@ -5,20 +5,40 @@
 
 // --- Reading: bytes to values ------------------------------------------------------------------
 
-// The value of up to 19 digit values (0 to 9) at the end of `digits`, the lanes before them 0.
-// Each step adds neighbouring lanes with their weights: pairs below 100 (pmaddubsw), quads below
-// 10^4 (pmaddwd), packed to 16 bits, eights below 10^8 (pmaddwd). Of the four eights only the
-// last three can hold digits: (first * 10^8 + middle) * 10^8 + last is below 10^19 < 2^64.
-inline std::uint64_t value_of_digits(__m256i digits)
+// The four eights of up to 19 digit values (0 to 9) at the end of `digits`, the lanes before them
+// 0: 32-bit lanes 1, 4 and 5 hold the first (at most three digits), middle and last eights. Each
+// step adds neighbouring lanes with their weights: pairs below 100 (pmaddubsw), quads below 10^4
+// (pmaddwd), packed to 16 bits, eights below 10^8 (pmaddwd). Of the four eights only the last
+// three can hold digits: (first * 10^8 + middle) * 10^8 + last is below 10^19 < 2^64.
+inline __m256i eights_of_digits(__m256i digits)
 {
     __m256i pairs = _mm256_maddubs_epi16(digits, _mm256_set1_epi16(1 << 8 | 10));
     __m256i quads = _mm256_madd_epi16(pairs, _mm256_set1_epi32(1 << 16 | 100));
-    __m256i eights = _mm256_madd_epi16(_mm256_packus_epi32(quads, quads), _mm256_set1_epi32(1 << 16 | 10000));
+    return _mm256_madd_epi16(_mm256_packus_epi32(quads, quads), _mm256_set1_epi32(1 << 16 | 10000));
+}
+
+// Their value, in general registers: on x86-64 each product is one instruction.
+inline std::uint64_t value_of_digits(__m256i digits)
+{
+    __m256i eights = eights_of_digits(digits);
     __m128i later = _mm256_extracti128_si256(eights, 1);
     auto first = static_cast<std::uint32_t>(_mm_extract_epi32(_mm256_castsi256_si128(eights), 1));
     auto middle = static_cast<std::uint32_t>(_mm_cvtsi128_si32(later));
     auto last = static_cast<std::uint32_t>(_mm_extract_epi32(later, 1));
     return (std::uint64_t{first} * 100000000 + middle) * 100000000 + last;
+}
+
+// Their value in 64-bit lane 0, for 32-bit x86, where general registers would take pairs of
+// products: by 32 x 32-bit products (vpmuludq), first * 10^8 + middle below 2^37 taken by its two
+// 32-bit halves.
+inline __m128i value_in_lane(__m256i digits)
+{
+    const __m128i e8 = _mm_set1_epi64x(100000000);
+    __m256i eights = eights_of_digits(digits);
+    __m128i parts = _mm_cvtepu32_epi64(_mm256_extracti128_si256(eights, 1)); // middle, last
+    __m128i high = _mm_add_epi64(_mm_mul_epu32(_mm_srli_epi64(_mm256_castsi256_si128(eights), 32), e8), parts);
+    __m128i product = _mm_add_epi64(_mm_mul_epu32(high, e8), _mm_slli_epi64(_mm_mul_epu32(_mm_srli_epi64(high, 32), e8), 32));
+    return _mm_add_epi64(product, _mm_unpackhi_epi64(parts, parts));
 }
 
 // --- Writing: values to bytes ------------------------------------------------------------------

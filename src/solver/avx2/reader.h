@@ -26,9 +26,15 @@ CASEGEN_INLINE bool plain_value(const char* s, std::size_t len, kind_word& after
     if ((after >> len & 1) == 0)
         return false;
     __m256i digits = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + len - 32)), _mm256_set1_epi8('0'));
-    out = static_cast<std::int64_t>(value_of_digits(
-        _mm256_and_si256(digits, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last_bytes_mask.of + len)))));
-    return out >= 0; // below 2^64: at most 10^19 - 1
+    digits = _mm256_and_si256(digits, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last_bytes_mask.of + len)));
+    if constexpr (wide_words) {
+        out = static_cast<std::int64_t>(value_of_digits(digits));
+        return out >= 0; // below 2^64: at most 10^19 - 1
+    } else {
+        __m128i value = value_in_lane(digits);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&out), value);
+        return (_mm_movemask_pd(_mm_castsi128_pd(value)) & 1) == 0; // its top bit clear
+    }
 }
 
 // The plain path of one number, its digits found by a load at its start: false, with nothing

@@ -28,20 +28,6 @@ CASEGEN_INLINE char* put_sixteen(char* e, __m128i d, std::uint32_t nonzero)
     return e - 17 + _tzcnt_u32(nonzero | 1u << 15);
 }
 
-// The head of a value, its digits before the last sixteen (below 1000): four ASCII digits with
-// their leading zeros, the first in the lowest byte, and above them a bit for each that is not '0'.
-constexpr auto head_digits = [] {
-    struct table {
-        std::uint64_t of[1000];
-    } t{};
-    for (std::uint32_t h = 0; h < 1000; ++h)
-        for (std::uint32_t i = 0, x = h; i < 4; ++i, x /= 10) {
-            std::uint64_t digit = x % 10;
-            t.of[h] |= ('0' + digit) << (24 - 8 * i) | std::uint64_t{digit != 0} << (35 - i);
-        }
-    return t;
-}();
-
 // Any value: its head, then its sixteen, twenty digits stored whole, and the value begins at the
 // first that is not '0' (its last digit at least).
 CASEGEN_INLINE char* put_headed(char* e, __m128i d, std::uint32_t nonzero, std::uint32_t head)

@@ -15,6 +15,9 @@ namespace {
 // put_two_eights stores 16 bytes below its value's blank.
 static_assert(write_front >= 17, "the writer's front room must hold the widest store below a value");
 
+// Every value of a line is split in its own registers (put_two_values is SSE2's alone).
+inline constexpr bool two_at_once = false;
+
 CASEGEN_INLINE char* put_eight_digits(char* e, std::uint32_t v, bool padded)
 {
     uint8x16_t d = eight_digits_neon(v);

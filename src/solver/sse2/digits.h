@@ -98,6 +98,54 @@ inline __m128i eight_digits_sse2(std::uint32_t v)
     return digits_of_quads(quads);
 }
 
+// --- Writing two values at once (32-bit x86, where a 64-bit value is a pair of registers) -------
+
+// v / 10^8 and v % 10^8 of two values below 2^64, one in each 64-bit lane: split_e8_narrow of
+// writer_kernels.h on both lanes. The quotient is exact in its lane, the remainder in its lane's
+// low 32 bits.
+struct lanes_split {
+    __m128i top;
+    __m128i low;
+};
+inline lanes_split split_e8_lanes(__m128i v)
+{
+    const __m128i b0 = _mm_set1_epi64x(0x8461cefd), b1 = _mm_set1_epi64x(0xabcc7711), e8 = _mm_set1_epi64x(100000000);
+    __m128i a1 = _mm_srli_epi64(v, 32);
+    __m128i high = _mm_add_epi64(_mm_mul_epu32(a1, b1),
+                                 _mm_add_epi64(_mm_srli_epi64(_mm_mul_epu32(v, b1), 32), _mm_srli_epi64(_mm_mul_epu32(a1, b0), 32)));
+    __m128i top = _mm_srli_epi64(high, 26);
+    __m128i low = _mm_sub_epi32(v, _mm_mul_epu32(top, e8)); // exact mod 2^32, below 2 * 10^8
+    // One short where the remainder is 10^8 or more: the lane's mask in both its halves.
+    __m128i short_by = _mm_shuffle_epi32(_mm_cmpgt_epi32(low, _mm_set1_epi32(100000000 - 1)), 0xa0);
+    return {_mm_sub_epi64(top, short_by), _mm_sub_epi32(low, _mm_and_si128(short_by, e8))};
+}
+
+// t / 10^8 and t % 10^8 of two quotients of split_e8_lanes (below 2^38): (t >> 8) / 390625 as
+// (t >> 8) * 720575941 >> 48, exact below 2^30 (the AVX2 tier's split_e8_small says why).
+inline lanes_split split_e8_small_lanes(__m128i t)
+{
+    __m128i top = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(t, 8), _mm_set1_epi64x(720575941)), 48);
+    return {top, _mm_sub_epi64(t, _mm_mul_epu32(top, _mm_set1_epi64x(100000000)))};
+}
+
+// Two values below 10^16, as high * 10^8 + low in the low 32 bits of the 64-bit lanes of `high`
+// and `low`: the sixteen digits of each, the first value's in `first`. Each quotient by 10^4 is
+// below 10^4, so its product with 10^4 is one pmaddwd (SSE2 multiplies no 32-bit lanes).
+struct two_sixteens {
+    __m128i first;
+    __m128i second;
+};
+inline two_sixteens sixteen_digits_x2(__m128i high, __m128i low)
+{
+    const __m128i magic = _mm_set1_epi32(static_cast<int>(0xd1b71759));
+    __m128i x = _mm_or_si128(high, _mm_slli_epi64(low, 32));
+    __m128i q = _mm_or_si128(_mm_srli_epi64(_mm_mul_epu32(x, magic), 45),
+                             _mm_slli_epi64(_mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(x, 32), magic), 45), 32));
+    __m128i r = _mm_sub_epi32(x, _mm_madd_epi16(q, _mm_set1_epi32(10000)));
+    // Each value's four quads in order: high / 10^4, high % 10^4, low / 10^4, low % 10^4.
+    return {digits_of_quads(_mm_unpacklo_epi32(q, r)), digits_of_quads(_mm_unpackhi_epi32(q, r))};
+}
+
 // Bit i set when byte i of the ASCII digits `d` is not '0'.
 inline std::uint32_t nonzero_digit_bits(__m128i d)
 {

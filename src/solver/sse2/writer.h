@@ -6,14 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <emmintrin.h>
 #include <bit>
+#include <cstring>
+
+#include <emmintrin.h>
 
 namespace casegen {
 namespace {
 
-// put_two_eights stores 16 bytes below its value's blank.
-static_assert(write_front >= 17, "the writer's front room must hold the widest store below a value");
+// put_two_eights stores 16 bytes below its value's blank, put_headed 20.
+static_assert(write_front >= 21, "the writer's front room must hold the widest store below a value");
 
 CASEGEN_INLINE char* put_eight_digits(char* e, std::uint32_t v, bool padded)
 {
@@ -40,6 +42,49 @@ CASEGEN_INLINE char* put_two_eights(char* e, std::uint32_t first, std::uint32_t 
     e = put_blank(e - 8 + std::countr_zero(others >> 8 | 1u << 7), blank);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(e - 8), d);
     return e - 8 + std::countr_zero(others | 1u << 7);
+}
+
+// Whether lines of values below 2^53, or of any non-negative ones, are written two values at once
+// (put_two_values): on 32-bit x86, where a value split in general registers is pairs of them.
+inline constexpr bool two_at_once = !wide_words;
+
+// A value's digits, its blank after it, ending at `e`: the head's four digits (head_digits) and
+// the sixteen `d`, all stored, and the value begins at its first digit that is not '0' (its last
+// at least). `nonzero` has bit i set where digit i of `d` is not '0'. Stores 21 bytes below `e`.
+CASEGEN_INLINE char* put_headed(char* e, __m128i d, std::uint32_t nonzero, std::uint32_t head, std::ptrdiff_t blank)
+{
+    e = put_blank(e, blank);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(e - 16), d);
+    std::uint64_t h = head_digits.of[head];
+    auto digits = static_cast<std::uint32_t>(h);
+    std::memcpy(e - 20, &digits, sizeof digits);
+    return e - 20 + std::countr_zero(static_cast<std::uint32_t>(h >> 32) | nonzero << 4 | 1u << 19);
+}
+
+// The same for a value below 10^16: its sixteen digits alone.
+CASEGEN_INLINE char* put_sixteen(char* e, __m128i d, std::uint32_t nonzero, std::ptrdiff_t blank)
+{
+    e = put_blank(e, blank);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(e - 16), d);
+    return e - 16 + std::countr_zero(nonzero | 1u << 15);
+}
+
+// v[0] and v[1], each followed by `blank` (0 or 1) blanks, split and made into digits in the
+// 64-bit lanes of one register: both below 2^53 (sixteen digits at most), or any non-negative.
+template <line_values kind>
+CASEGEN_INLINE char* put_two_values(char* e, const std::int64_t* v, std::ptrdiff_t blank)
+{
+    lanes_split s = split_e8_lanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v)));
+    if constexpr (kind == line_values::non_negative) {
+        lanes_split t = split_e8_small_lanes(s.top);
+        two_sixteens d = sixteen_digits_x2(t.low, s.low);
+        e = put_headed(e, d.second, nonzero_digit_bits(d.second), static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(t.top, t.top))), blank);
+        return put_headed(e, d.first, nonzero_digit_bits(d.first), static_cast<std::uint32_t>(_mm_cvtsi128_si32(t.top)), blank);
+    } else {
+        two_sixteens d = sixteen_digits_x2(s.top, s.low);
+        e = put_sixteen(e, d.second, nonzero_digit_bits(d.second), blank);
+        return put_sixteen(e, d.first, nonzero_digit_bits(d.first), blank);
+    }
 }
 
 } // namespace

@@ -11,6 +11,9 @@
 namespace casegen {
 namespace {
 
+// Every value of a line is split in its own registers (put_two_values is SSE2's alone).
+inline constexpr bool two_at_once = false;
+
 CASEGEN_INLINE char* put_eight_digits(char* e, std::uint32_t v, bool padded)
 {
     std::uint64_t word = eight_digits(v);
