@@ -320,7 +320,8 @@ TEST(Kernels, SplitBy1e8AsExactDivision)
 // Each tier's conversion of digits to a value, for every string of eight digits: the AVX-512
 // reader's eight lanes at a time, the AVX2 kernel's with the digits as the last eight of its 32
 // bytes and as the eight before them, and a baseline's plain path (read_plain) on the digits
-// followed by a blank, in a block with its front room and pad as the reader has them.
+// followed by a blank, in a block with its front room and pad as the reader has them (and SSE2's
+// conversion in a lane there, 32-bit x86's).
 TEST(Kernels, ValuesOfEveryEightDigits)
 {
     odometer digits;
@@ -366,6 +367,15 @@ TEST(Kernels, ValuesOfEveryEightDigits)
                 ADD_FAILURE() << "the plain path on the digits of " << v << ": " << got;
                 return;
             }
+#if CASEGEN_TIER_SSE2
+            // And 32-bit x86's conversion in a lane.
+            std::uint64_t in_lane;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(&in_lane), value_in_lane(start + 8, last_bytes_mask.of + 8));
+            if (in_lane != v) {
+                ADD_FAILURE() << "the value in a lane of the digits of " << v << ": " << in_lane;
+                return;
+            }
+#endif
         }
     }
 }

@@ -2,6 +2,8 @@
 // for this instruction set runs them. Its reading loop is here to be inlined into read_case.
 #pragma once
 
+#include <type_traits>
+
 #include "tiers.h"
 
 namespace casegen::base {
@@ -79,13 +81,39 @@ inline void read_values_in_runs(std::int64_t* to, std::int64_t* const end, value
     finish(to, halvings, all_bits, r);
 }
 
-// The baseline's loop: the shape its reader.h asks for (plain_runs).
+// The same loop where the baseline makes, halves and stores each plain value in vector lanes and
+// keeps what it gathers there (`Lanes`, its reader.h's plain_lanes); the general path's values
+// are gathered here.
+template <class Lanes>
+inline void read_values_in_lanes(std::int64_t* to, std::int64_t* const end, values_read& r)
+{
+    const halving_table& h = case_halvings;
+    Lanes lanes(h);
+    std::uint32_t halvings = 0;
+    std::int64_t all_bits = 0;
+    position at = case_input.at;
+    for (; to != end; ++to) {
+        if (lanes.read(at, to, h))
+            continue;
+        std::int64_t v;
+        if (!read_general(at, v, r))
+            break;
+        halvings += static_cast<std::uint32_t>(bring_down(v, h));
+        all_bits |= v;
+        *to = v;
+    }
+    finish(to, halvings + lanes.halvings(), all_bits | lanes.all_bits(), r);
+}
+
+// The baseline's loop: the shape its reader.h asks for (plain_runs, plain_lanes).
 inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& r)
 {
     if constexpr (plain_runs)
         read_values_in_runs(to, end, r);
-    else
+    else if constexpr (std::is_void_v<plain_lanes>)
         read_values_in_one_loop(to, end, r);
+    else
+        read_values_in_lanes<plain_lanes>(to, end, r);
 }
 
 } // namespace casegen::base

@@ -11,6 +11,8 @@ namespace casegen {
 
 // Whether the baseline's reading loop gives the plain path an inner loop of its own (tier_base.h).
 inline constexpr bool plain_runs = true; // NEON has registers enough for the plain path
+// The plain path gives its value in general registers (tier_base.h).
+using plain_lanes = void;
 
 // read_plain loads 32 bytes from a number's start.
 static_assert(read_pad >= 32, "the block's pad must hold that load");

@@ -27,11 +27,12 @@ inline __m128i multiply_lanes(__m128i a, __m128i b)
 #endif
 }
 
-// Bit i set when byte i of `x` is not an ASCII digit: XOR '0' takes the digits, and only them, to
-// 0 to 9, and adding 118 with unsigned saturation leaves just those below 128.
+// Bit i set when byte i of `x` is not an ASCII digit: less '0' (wrapping), the digits, and only
+// them, are 0 to 9, and adding 118 with unsigned saturation leaves just those below 128. The same
+// '0' as the digits' values take (digits_ending_at), one register fewer on 32-bit x86.
 inline std::uint32_t non_digit_bits(__m128i x)
 {
-    __m128i t = _mm_adds_epu8(_mm_xor_si128(x, _mm_set1_epi8('0')), _mm_set1_epi8(118));
+    __m128i t = _mm_adds_epu8(_mm_sub_epi8(x, _mm_set1_epi8('0')), _mm_set1_epi8(118));
     return static_cast<std::uint32_t>(_mm_movemask_epi8(t));
 }
 
@@ -60,6 +61,19 @@ inline std::uint64_t value_of_digits(__m128i first, __m128i last)
     auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(parts, 1)));
     auto head = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(parts, 3)));
     return (std::uint64_t{head} * 100000000 + high) * 100000000 + low;
+}
+
+// The same value in 64-bit lane 0, for 32-bit x86, by 32 x 32-bit products (pmuludq), where
+// general registers would take pairs of them: head * 10^8 + high is below 2^37, and its two
+// 32-bit halves times 10^8 make the product.
+inline __m128i value_in_lane_of_digits(__m128i first, __m128i last)
+{
+    const __m128i e8 = _mm_set1_epi64x(100000000);
+    __m128i quads = _mm_packs_epi32(quads_of_digits(last), quads_of_digits(first));
+    __m128i parts = _mm_madd_epi16(quads, _mm_set1_epi32(1 << 16 | 10000)); // high, low, 0, head
+    __m128i top = _mm_add_epi64(_mm_mul_epu32(_mm_shuffle_epi32(parts, 0xeb), e8), _mm_shuffle_epi32(parts, 0xe8)); // lanes of 3, 2; of 0, 2
+    __m128i product = _mm_add_epi64(_mm_mul_epu32(top, e8), _mm_slli_epi64(_mm_mul_epu32(_mm_srli_epi64(top, 32), e8), 32));
+    return _mm_add_epi64(product, _mm_shuffle_epi32(parts, 0xe9)); // lane of 1, 2
 }
 
 // --- Writing: values to bytes ------------------------------------------------------------------

@@ -6,6 +6,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+
+#include "../halving.h"
 
 namespace casegen {
 
@@ -31,14 +34,81 @@ CASEGEN_INLINE std::uint64_t value_ending_at(const char* end, const unsigned cha
     return value_of_digits(digits_ending_at(end - 16, keep), digits_ending_at(end, keep + 16));
 }
 
-// The plain path, its digits counted in 32 bytes looked at at once (plain_number, reader.h).
+// The same value in 64-bit lane 0 (value_in_lane_of_digits).
+CASEGEN_INLINE __m128i value_in_lane(const char* end, const unsigned char* keep)
+{
+    return value_in_lane_of_digits(digits_ending_at(end - 16, keep), digits_ending_at(end, keep + 16));
+}
+
+// The digits at `s`, counted in 32 bytes looked at at once: 20 for 20 or more.
+inline std::size_t digits_at(const char* s)
+{
+    std::uint32_t stops = non_digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))) |
+                          non_digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16))) << 16;
+    return static_cast<std::size_t>(std::countr_zero(stops | 1u << 20));
+}
+
+// The plain path (plain_number, reader.h).
 inline bool read_plain(position& at, std::int64_t& out)
 {
     const char* s = at.p;
-    std::uint32_t stops = non_digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))) |
-                          non_digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16))) << 16;
-    auto len = static_cast<std::size_t>(std::countr_zero(stops | 1u << 20)); // 20 for 20 or more digits
-    return plain_number(at, len, out, [s](std::size_t n) { return value_ending_at(s + n, last_bytes_mask.of + n); });
+    return plain_number(at, digits_at(s), out, [s](std::size_t n) { return value_ending_at(s + n, last_bytes_mask.of + n); });
 }
+
+// On 32-bit x86 the plain path makes each value in a 64-bit lane, halves it there and keeps the
+// halvings and the bits of all values in lanes (the reading loop's plain_lanes, tier_base.h):
+// in general registers a value is a pair of the seven, and its products, shift and compare are
+// several instructions each.
+class halving_in_lanes {
+public:
+    explicit halving_in_lanes(const halving_table& h) : limit_(_mm_set_epi64x(0, h.limit)) {}
+
+    // The plain path's number at `at`, halved, into *to: false, with nothing consumed, as read_plain.
+    CASEGEN_INLINE bool read(position& at, std::int64_t* to, const halving_table& h)
+    {
+        const char* s = at.p;
+        std::size_t len = digits_at(s);
+        kind_word after = space_kinds.of[static_cast<unsigned char>(s[len])];
+        if ((after >> len & 1) == 0)
+            return false;
+        __m128i v = value_in_lane(s + len, last_bytes_mask.of + len);
+        if (_mm_movemask_pd(_mm_castsi128_pd(v)) & 1) // 2^63 or more
+            return false;
+        at.line += static_cast<long>(after >> line_end_shift);
+        at.p += len + 1;
+        // bring_down_plain in the lane: the row from the value's halves, then its shift, and one
+        // halving more where the shifted value is still above the limit (both below 2^63, so the
+        // sign of their difference tells).
+        auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(v, 1)));
+        auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+        static_assert(!halving_by_zeros, "the rows go by the top bit (halving_row)");
+        int row = high != 0 ? 32 + (31 ^ std::countl_zero(high)) : 31 ^ std::countl_zero(low | 1);
+        __m128i shift = _mm_cvtsi32_si128(h.shift[row]);
+        __m128i w = _mm_srl_epi64(v, shift);
+        __m128i one_more = _mm_srli_epi64(_mm_sub_epi64(limit_, w), 63);
+        w = _mm_srl_epi64(w, one_more);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to), w);
+        halvings_ = _mm_add_epi32(halvings_, _mm_add_epi32(shift, one_more));
+        bits_ = _mm_or_si128(bits_, w);
+        return true;
+    }
+
+    std::uint32_t halvings() const { return static_cast<std::uint32_t>(_mm_cvtsi128_si32(halvings_)); }
+    std::int64_t all_bits() const
+    {
+        std::int64_t bits;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&bits), bits_);
+        return bits;
+    }
+
+private:
+    __m128i limit_;
+    __m128i halvings_ = _mm_setzero_si128();
+    __m128i bits_ = _mm_setzero_si128();
+};
+
+// The reading loop's way with plain values (tier_base.h): in lanes on 32-bit x86, in general
+// registers (void) on x86-64, where each of those steps is one instruction.
+using plain_lanes = std::conditional_t<wide_words, void, halving_in_lanes>;
 
 } // namespace casegen

@@ -7,6 +7,8 @@ namespace casegen {
 
 // Whether the baseline's reading loop gives the plain path an inner loop of its own (tier_base.h).
 inline constexpr bool plain_runs = false;
+// The plain path gives its value in general registers (tier_base.h).
+using plain_lanes = void;
 
 inline constexpr std::uint64_t powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
