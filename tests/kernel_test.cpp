@@ -152,7 +152,8 @@ TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
             }
             // And the two-value kernel of 32-bit x86's writer: v, v + 1 high, v + 2, v + 3 low (under
             // high bits, which its split leaves there).
-            two_sixteens both = sixteen_digits_x2(_mm_set_epi64x(v + 1, v), _mm_set_epi64x(0xdeadbeef00000000 + v + 3, 0xdeadbeef00000000 + v + 2));
+            const long long high_bits = 0x5eadbeef00000000;
+            two_sixteens both = sixteen_digits_x2(_mm_set_epi64x(v + 1, v), _mm_set_epi64x(high_bits + v + 3, high_bits + v + 2));
             char first[16], second[16];
             _mm_storeu_si128(reinterpret_cast<__m128i*>(first), both.first);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(second), both.second);

@@ -4,7 +4,7 @@
 // Nothing here needs a libgcc helper on 32-bit x86.
 #pragma once
 
-#include <bit>
+#include <bit> // std::endian
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,9 +32,70 @@ static_assert(std::endian::native == std::endian::little, "the word kernels assu
 #define CASEGEN_NOINLINE
 #endif
 
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <intrin.h>
+#endif
+
 namespace casegen {
 
 inline constexpr bool wide_words = sizeof(void*) >= 8; // 64-bit operations are single instructions
+
+// The functions of the shared headers have internal linkage, each file its own copy: a wider
+// tier's file includes them, and where the compiler builds that file for the tier's instructions
+// as a whole (MSVC's /arch), a copy with external linkage is one that the linker may hand to the
+// baseline. For the same reason they instantiate no library template.
+namespace {
+
+// The index of the lowest (bit_scan_forward) and of the highest (bit_scan_reverse) set bit of
+// x != 0, by the compiler's own builtins rather than <bit>'s templates (MSVC's std::countl_zero,
+// compiled under /arch:AVX2, takes lzcnt unasked).
+CASEGEN_INLINE int bit_scan_forward(std::uint32_t x)
+{
+#if defined(_MSC_VER) && !defined(__clang__)
+    unsigned long i;
+    _BitScanForward(&i, x);
+    return static_cast<int>(i);
+#else
+    return __builtin_ctz(x);
+#endif
+}
+CASEGEN_INLINE int bit_scan_reverse(std::uint32_t x)
+{
+#if defined(_MSC_VER) && !defined(__clang__)
+    unsigned long i;
+    _BitScanReverse(&i, x);
+    return static_cast<int>(i);
+#else
+    return 31 ^ __builtin_clz(x);
+#endif
+}
+// The same of 64-bit words, for 64-bit targets, where each is one instruction.
+CASEGEN_INLINE int bit_scan_forward64(std::uint64_t x)
+{
+#if defined(_MSC_VER) && !defined(__clang__) && (defined(_M_X64) || defined(_M_ARM64))
+    unsigned long i;
+    _BitScanForward64(&i, x);
+    return static_cast<int>(i);
+#elif defined(_MSC_VER) && !defined(__clang__)
+    auto low = static_cast<std::uint32_t>(x);
+    return low != 0 ? bit_scan_forward(low) : 32 + bit_scan_forward(static_cast<std::uint32_t>(x >> 32));
+#else
+    return __builtin_ctzll(x);
+#endif
+}
+CASEGEN_INLINE int bit_scan_reverse64(std::uint64_t x)
+{
+#if defined(_MSC_VER) && !defined(__clang__) && (defined(_M_X64) || defined(_M_ARM64))
+    unsigned long i;
+    _BitScanReverse64(&i, x);
+    return static_cast<int>(i);
+#elif defined(_MSC_VER) && !defined(__clang__)
+    auto high = static_cast<std::uint32_t>(x >> 32);
+    return high != 0 ? 32 + bit_scan_reverse(high) : bit_scan_reverse(static_cast<std::uint32_t>(x));
+#else
+    return 63 ^ __builtin_clzll(x);
+#endif
+}
 
 // u >> k and u << k for k from 0 to 63, from 32-bit halves with no branch on k. MSVC for 32-bit x86
 // makes a 64-bit shift by a count it does not know a call of its runtime's helper (__aullshr,
@@ -65,46 +126,44 @@ CASEGEN_INLINE std::uint64_t shift_right(std::uint64_t u, unsigned k) { return u
 CASEGEN_INLINE std::uint64_t shift_left(std::uint64_t u, unsigned k) { return u << k; }
 #endif
 
-// Leading and trailing zero bits of a 64-bit word; on 32-bit targets from its halves, since the
-// 64-bit forms are libgcc calls there.
+// Leading and trailing zero bits of a 64-bit word (64 for 0); on 32-bit targets from its halves,
+// since the 64-bit forms are libgcc calls there.
 inline int leading_zeros(std::uint64_t v)
 {
+    if (v == 0)
+        return 64;
     if constexpr (wide_words) {
-        return std::countl_zero(v);
+        return 63 ^ bit_scan_reverse64(v);
     } else {
         auto high = static_cast<std::uint32_t>(v >> 32);
-        return high != 0 ? std::countl_zero(high) : 32 + std::countl_zero(static_cast<std::uint32_t>(v));
+        return high != 0 ? 31 ^ bit_scan_reverse(high) : 63 ^ bit_scan_reverse(static_cast<std::uint32_t>(v));
     }
 }
 
 // The top bit of v > 0: on 32-bit targets from the half that has it, so that each path is one
-// bit scan (63 ^ leading_zeros would be a scan and two XORs there).
+// bit scan.
 inline int top_bit(std::uint64_t v)
 {
     if constexpr (wide_words) {
-        return 63 ^ std::countl_zero(v);
+        return bit_scan_reverse64(v);
     } else {
         auto high = static_cast<std::uint32_t>(v >> 32);
-        return high != 0 ? 32 + (31 ^ std::countl_zero(high)) : 31 ^ std::countl_zero(static_cast<std::uint32_t>(v));
+        return high != 0 ? 32 + bit_scan_reverse(high) : bit_scan_reverse(static_cast<std::uint32_t>(v));
     }
 }
 
 // The bits `v` needs: 0 for 0.
-inline int bit_width(std::uint64_t v)
-{
-    if constexpr (wide_words)
-        return static_cast<int>(std::bit_width(v));
-    else
-        return 64 - leading_zeros(v);
-}
+inline int bit_width(std::uint64_t v) { return v == 0 ? 0 : top_bit(v) + 1; }
 
 inline int trailing_zeros(std::uint64_t v)
 {
+    if (v == 0)
+        return 64;
     if constexpr (wide_words) {
-        return std::countr_zero(v);
+        return bit_scan_forward64(v);
     } else {
         auto low = static_cast<std::uint32_t>(v);
-        return low != 0 ? std::countr_zero(low) : 32 + std::countr_zero(static_cast<std::uint32_t>(v >> 32));
+        return low != 0 ? bit_scan_forward(low) : 32 + bit_scan_forward(static_cast<std::uint32_t>(v >> 32));
     }
 }
 
@@ -131,6 +190,7 @@ inline std::uint64_t value_of_eight(std::uint64_t d)
     return ((d & pairs) * (100 + (1000000ULL << 32)) + ((d >> 16) & pairs) * (1 + (10000ULL << 32))) >> 32;
 }
 
+} // namespace
 } // namespace casegen
 
 // The baseline tier's kernels: SSE2 on x86, NEON on 64-bit ARM, plain words elsewhere.

@@ -31,6 +31,11 @@ struct halving_table : std::conditional_t<halving_by_zeros, halving_shift_first,
     int limit_width;
 };
 
+// Fills the table for the limit `lim` >= 0.
+void fill(halving_table& h, std::int64_t lim);
+
+namespace {
+
 // The row of `u`: the leading zeros of u | 1 where the baseline counts them in one instruction
 // (halving_by_zeros), else its top bit, which x86 finds in one.
 inline unsigned halving_row(std::uint64_t u)
@@ -44,8 +49,6 @@ inline unsigned halving_row(std::uint64_t u)
 // The top bit of the values of row `r`.
 constexpr int row_top_bit(int r) { return halving_by_zeros ? 63 - r : r; }
 
-// Fills the table for the limit `lim` >= 0.
-void fill(halving_table& h, std::int64_t lim);
 
 // Brings `v` down to the table's limit and returns the halvings it took.
 inline int bring_down(std::int64_t& v, const halving_table& h)
@@ -70,4 +73,5 @@ inline int bring_down_plain(std::int64_t& v, const halving_table& h, std::uint64
     return k;
 }
 
+} // namespace
 } // namespace casegen

@@ -1,9 +1,9 @@
 // Reading a case, as every tier does it: the count, the limit, then the values by the tier's own
 // loop. Each tier's registry entry holds read_case<its loop>, so that the baseline's loop is
 // inlined here and a wider tier's is one direct call: a case costs one indirect call, a value none.
+// Its messages are made in reader.cpp: a wider tier's file instantiates it, and should compile
+// none of the C library's inline functions (tier-linkage).
 #pragma once
-
-#include <cstdio>
 
 #include "tiers.h"
 
@@ -20,9 +20,7 @@ void read_case(solved& r)
         return;
     }
     if (n > capacity) {
-        f.line = line_before(case_input);
-        std::snprintf(f.text, sizeof f.text, "n = %lld is above the limit %lld", static_cast<long long>(n),
-                      static_cast<long long>(capacity));
+        count_above_capacity(case_input, n, f);
         return;
     }
     if (got g = read_number(case_input, m); g != got::number) {
@@ -30,8 +28,7 @@ void read_case(solved& r)
         return;
     }
     if (m < 0) {
-        f.line = line_before(case_input);
-        std::snprintf(f.text, sizeof f.text, "m = %lld is negative", static_cast<long long>(m));
+        negative_limit(case_input, m, f);
         return;
     }
     const int count = n > 0 ? static_cast<int>(n) : 0; // at most the capacity
@@ -39,9 +36,7 @@ void read_case(solved& r)
     values_read got_values{a + count, got::number, 0, 0};
     read_values(a, a + count, got_values);
     if (got_values.stop != a + count) {
-        char missing[64];
-        std::snprintf(missing, sizeof missing, "after %d of %d values", static_cast<int>(got_values.stop - a), count);
-        reject(case_input, got_values.why, missing, f);
+        values_missing(case_input, got_values.why, static_cast<int>(got_values.stop - a), count, f);
         return;
     }
     a_kind = kind_of(got_values.all_bits);

@@ -171,4 +171,24 @@ void reject(reader& r, got why, const char* missing, fault& f)
     }
 }
 
+void count_above_capacity(const reader& r, std::int64_t n, fault& f)
+{
+    f.line = line_before(r);
+    std::snprintf(f.text, sizeof f.text, "n = %lld is above the limit %lld", static_cast<long long>(n),
+                  static_cast<long long>(capacity));
+}
+
+void negative_limit(const reader& r, std::int64_t m, fault& f)
+{
+    f.line = line_before(r);
+    std::snprintf(f.text, sizeof f.text, "m = %lld is negative", static_cast<long long>(m));
+}
+
+void values_missing(reader& r, got why, int read, int count, fault& f)
+{
+    char missing[64];
+    std::snprintf(missing, sizeof missing, "after %d of %d values", read, count);
+    reject(r, why, missing, f);
+}
+
 } // namespace casegen

@@ -56,6 +56,11 @@ long line_before(const reader& r);
 
 // Describes the number that could not be read; `missing` names what the end of the file cut off.
 void reject(reader& r, got why, const char* missing, fault& f);
+// read_case's own faults, said in `f`: a count n above the capacity, a negative limit m, and
+// values missing (`why`) after `read` of `count`.
+void count_above_capacity(const reader& r, std::int64_t n, fault& f);
+void negative_limit(const reader& r, std::int64_t m, fault& f);
+void values_missing(reader& r, got why, int read, int count, fault& f);
 
 // Skips white space, refilling as needed, then reads a number by either path.
 got read_rest(reader& r, std::int64_t& out);
@@ -80,6 +85,8 @@ inline constexpr byte_kinds space_kinds = [] {
     t.of[static_cast<unsigned char>('\n')] = plain_lengths | line_end_bit;
     return t;
 }();
+
+namespace {
 
 inline bool is_space(char c) { return space_kinds.of[static_cast<unsigned char>(c)] != 0; }
 
@@ -115,6 +122,7 @@ CASEGEN_INLINE bool plain_number(position& at, std::size_t len, std::int64_t& ou
     return true;
 }
 
+} // namespace
 } // namespace casegen
 
 // The baseline tier's plain path, read_plain (position& at, std::int64_t& out): false, with nothing
@@ -122,6 +130,7 @@ CASEGEN_INLINE bool plain_number(position& at, std::size_t len, std::int64_t& ou
 #include CASEGEN_BASELINE_FILE(reader.h)
 
 namespace casegen {
+namespace {
 
 // Reads one number, which must be followed by white space or the end of the file.
 inline got read_number(reader& r, std::int64_t& out)
@@ -131,4 +140,5 @@ inline got read_number(reader& r, std::int64_t& out)
     return read_rest(r, out);
 }
 
+} // namespace
 } // namespace casegen

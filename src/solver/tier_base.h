@@ -7,6 +7,7 @@
 #include "tiers.h"
 
 namespace casegen::base {
+namespace {
 
 // One value on the general path, around which the loop's own position is handed to the reader
 // and back: false, with `r.why` saying why, when no number came.
@@ -116,4 +117,5 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
         read_values_in_lanes<plain_lanes>(to, end, r);
 }
 
+} // namespace
 } // namespace casegen::base

@@ -5,6 +5,8 @@
 // call on 32-bit x86) and each part becomes its digits at once (digits.h).
 #include "writer.h"
 
+#include <algorithm>
+
 #include "writer_kernels.h"
 
 namespace casegen {

@@ -21,6 +21,8 @@ struct writer {
 // no value has more than 16 digits.
 enum class line_values { any, non_negative, below_2_53, below_2_26 };
 
+namespace {
+
 // The kind of values whose bitwise OR is `all_bits`.
 inline line_values kind_of(std::int64_t all_bits)
 {
@@ -30,6 +32,8 @@ inline line_values kind_of(std::int64_t all_bits)
         return line_values::below_2_26;
     return all_bits < std::int64_t{1} << 53 ? line_values::below_2_53 : line_values::non_negative;
 }
+
+} // namespace
 
 // Writes the `count` >= 0 values as std::to_chars spells them (decimal, a "-" for a negative
 // value, no padding), each followed by a blank where `blanks`, then the platform's line end,

@@ -4,7 +4,6 @@
 // its copy to the baseline through the linker.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -54,17 +53,21 @@ CASEGEN_INLINE split split_e8(std::uint64_t v)
     }
 }
 
-// The head of a value, its digits before the last sixteen (below 1000): four ASCII digits with
-// their leading zeros, the first in the lowest byte, and above them a bit for each that is not '0'.
+// The head of a value, its digits before the last sixteen (below 1000), for the writers that
+// store twenty digits whole: four ASCII digits with their leading zeros, the first in the lowest
+// byte, and above them a bit for each that is not '0', and bit 19 of the high half, the last of
+// the twenty digits', which always shows.
 constexpr auto head_digits = [] {
     struct table {
         std::uint64_t of[1000];
     } t{};
-    for (std::uint32_t h = 0; h < 1000; ++h)
+    for (std::uint32_t h = 0; h < 1000; ++h) {
+        t.of[h] = std::uint64_t{1} << (32 + 19);
         for (std::uint32_t i = 0, x = h; i < 4; ++i, x /= 10) {
             std::uint64_t digit = x % 10;
             t.of[h] |= ('0' + digit) << (24 - 8 * i) | std::uint64_t{digit != 0} << (35 - i);
         }
+    }
     return t;
 }();
 
@@ -164,7 +167,7 @@ bool put_blocks(writer& w, const std::int64_t* values, std::int64_t count, Fill 
     const std::int64_t* from = values;
     const std::int64_t* const end = values + count;
     do {
-        const std::int64_t* to = from + std::min<std::int64_t>(end - from, values_a_block);
+        const std::int64_t* to = end - from < values_a_block ? end : from + values_a_block;
         char* e = fill(to == end ? put_line_end(last) : last, from, to);
         if (!w.dst.write(w.dst.context, e, static_cast<std::size_t>(last - e)))
             return false;

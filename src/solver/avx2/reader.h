@@ -41,7 +41,7 @@ CASEGEN_INLINE bool plain_value(const char* s, std::size_t len, kind_word& after
 // consumed, for any other shape.
 inline bool plain_path(position& at, std::int64_t& out)
 {
-    auto len = static_cast<std::size_t>(std::countr_zero(non_digits_of_32(at.p) | 1u << 20));
+    auto len = static_cast<std::size_t>(bit_scan_forward(non_digits_of_32(at.p) | 1u << 20));
     kind_word after;
     if (!plain_value(at.p, len, after, out))
         return false;
@@ -224,7 +224,7 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
             at = {p, line};
             if (to == end)
                 break;
-            chunk = i != 0 ? 2 : std::min(2 * chunk, chunk_windows);
+            chunk = i != 0 ? 2 : 2 * chunk < chunk_windows ? 2 * chunk : chunk_windows;
         }
         if (!plain_path(at, *to) && !general_value(at, to, run, r))
             break;

@@ -5,7 +5,6 @@
 // the baseline shares with this tier can be linked in as the wide copy.
 #include "target.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>

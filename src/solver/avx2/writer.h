@@ -37,7 +37,7 @@ CASEGEN_INLINE char* put_headed(char* e, __m128i d, std::uint32_t nonzero, std::
     std::uint64_t h = head_digits.of[head];
     auto digits = static_cast<std::uint32_t>(h);
     std::memcpy(e - 21, &digits, sizeof digits);
-    return e - 21 + _tzcnt_u32(static_cast<std::uint32_t>(h >> 32) | nonzero << 4 | 1u << 19);
+    return e - 21 + _tzcnt_u32(static_cast<std::uint32_t>(h >> 32) | nonzero << 4);
 }
 
 // Four values v[0] to v[3] at once, written back to front, each of the kind the line holds.

@@ -165,7 +165,7 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
         bool stopped = true;
         if (windows != 0 && static_cast<unsigned char>(*p - '0') <= 9) {
             std::ptrdiff_t count = index_ends(p, windows, ends);
-            count = std::min(count, end - to);
+            count = count < end - to ? count : end - to;
             std::ptrdiff_t i = 0;
             long line = at.line;
             for (; i + 8 <= count; i += 8)
@@ -187,7 +187,7 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
             }
             if (to == end)
                 break;
-            chunk = stopped ? 2 : std::min(2 * chunk, chunk_windows);
+            chunk = stopped ? 2 : 2 * chunk < chunk_windows ? 2 * chunk : chunk_windows;
             if (!stopped)
                 continue;
         }

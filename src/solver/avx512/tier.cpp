@@ -6,7 +6,6 @@
 // in as the wide copy.
 #include "target.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>

@@ -112,7 +112,7 @@ bool put_values(writer& w, const std::int64_t* values, std::int64_t count)
     const std::int64_t* from = values;
     const std::int64_t* const end = values + count;
     do {
-        const std::int64_t* to = from + std::min<std::int64_t>(end - from, values_in_a_block);
+        const std::int64_t* to = end - from < values_in_a_block ? end : from + values_in_a_block;
         const std::int64_t* v = from + (to - from) % 8;
         char* begin = groups;
         for (const std::int64_t* u = v; u != from;)

@@ -15,6 +15,8 @@ namespace casegen {
 // instruction.
 inline constexpr bool halving_by_zeros = true;
 
+namespace {
+
 // A nibble for each of the 16 bytes of a compare's result, the first byte's lowest: NEON has no
 // movemask, and narrowing each 16-bit lane by 4 bits keeps half of each byte.
 inline std::uint64_t nibbles_of(uint8x16_t bytes)
@@ -111,4 +113,5 @@ inline std::size_t shown_of_sixteen(std::uint64_t nibbles)
     return (std::size_t{64} - static_cast<std::size_t>(std::countl_zero(static_cast<std::uint32_t>(nibbles)))) / 4;
 }
 
+} // namespace
 } // namespace casegen

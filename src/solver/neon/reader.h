@@ -14,6 +14,8 @@ inline constexpr bool plain_runs = true; // NEON has registers enough for the pl
 // The plain path gives its value in general registers (tier_base.h).
 using plain_lanes = void;
 
+namespace {
+
 // read_plain loads 32 bytes from a number's start.
 static_assert(read_pad >= 32, "the block's pad must hold that load");
 
@@ -67,4 +69,5 @@ inline bool read_plain(position& at, std::int64_t& out)
     });
 }
 
+} // namespace
 } // namespace casegen

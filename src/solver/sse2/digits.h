@@ -14,6 +14,8 @@ namespace casegen {
 // (of v | 1), where a count of leading zeros would take one more.
 inline constexpr bool halving_by_zeros = false;
 
+namespace {
+
 // --- Reading: bytes to values ------------------------------------------------------------------
 
 // _mm_mullo_epi16 as the one instruction it names: GCC expands a multiply by a constant into
@@ -169,7 +171,8 @@ inline std::uint32_t nonzero_digit_bits(__m128i d)
 // The leading '0' bytes of ASCII digits `d`, at most `most`.
 inline std::size_t leading_zero_digits(__m128i d, int most)
 {
-    return static_cast<unsigned>(std::countr_zero(nonzero_digit_bits(d) | 1u << most));
+    return static_cast<unsigned>(bit_scan_forward(nonzero_digit_bits(d) | 1u << most));
 }
 
+} // namespace
 } // namespace casegen

@@ -15,6 +15,8 @@ namespace casegen {
 // Whether the baseline's reading loop gives the plain path an inner loop of its own (tier_base.h).
 inline constexpr bool plain_runs = false; // 32-bit x86 has too few registers for it
 
+namespace {
+
 // read_plain loads 32 bytes from a number's start, and 16 and 32 bytes before its end.
 static_assert(read_pad >= 32 && read_front >= 32, "the block's pad and front room must hold those loads");
 
@@ -45,7 +47,7 @@ inline std::size_t digits_at(const char* s)
 {
     std::uint32_t stops = non_digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))) |
                           non_digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16))) << 16;
-    return static_cast<std::size_t>(std::countr_zero(stops | 1u << 20));
+    return static_cast<std::size_t>(bit_scan_forward(stops | 1u << 20));
 }
 
 // The plain path (plain_number, reader.h).
@@ -82,7 +84,7 @@ public:
         auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(v, 1)));
         auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
         static_assert(!halving_by_zeros, "the rows go by the top bit (halving_row)");
-        int row = high != 0 ? 32 + (31 ^ std::countl_zero(high)) : 31 ^ std::countl_zero(low | 1);
+        int row = high != 0 ? 32 + bit_scan_reverse(high) : bit_scan_reverse(low | 1);
         __m128i shift = _mm_cvtsi32_si128(h.shift[row]);
         __m128i w = _mm_srl_epi64(v, shift);
         __m128i one_more = _mm_srli_epi64(_mm_sub_epi64(limit_, w), 63);
@@ -111,4 +113,5 @@ private:
 // registers (void) on x86-64, where each of those steps is one instruction.
 using plain_lanes = std::conditional_t<wide_words, void, halving_in_lanes>;
 
+} // namespace
 } // namespace casegen

@@ -39,9 +39,9 @@ CASEGEN_INLINE char* put_two_eights(char* e, std::uint32_t first, std::uint32_t 
     std::uint32_t others = nonzero_digit_bits(d);
     e = put_blank(e, blank);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(e - 16), d);
-    e = put_blank(e - 8 + std::countr_zero(others >> 8 | 1u << 7), blank);
+    e = put_blank(e - 8 + bit_scan_forward(others >> 8 | 1u << 7), blank);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(e - 8), d);
-    return e - 8 + std::countr_zero(others | 1u << 7);
+    return e - 8 + bit_scan_forward(others | 1u << 7);
 }
 
 // Whether lines of values below 2^53, or of any non-negative ones, are written two values at once
@@ -58,7 +58,8 @@ CASEGEN_INLINE char* put_headed(char* e, __m128i d, std::uint32_t nonzero, std::
     std::uint64_t h = head_digits.of[head];
     auto digits = static_cast<std::uint32_t>(h);
     std::memcpy(e - 20, &digits, sizeof digits);
-    return e - 20 + std::countr_zero(static_cast<std::uint32_t>(h >> 32) | nonzero << 4 | 1u << 19);
+    // Bit 19 is set in the table too, but said here it tells the compiler that the count has a bit.
+    return e - 20 + bit_scan_forward(static_cast<std::uint32_t>(h >> 32) | nonzero << 4 | 1u << 19);
 }
 
 // The same for a value below 10^16: its sixteen digits alone.
@@ -66,7 +67,7 @@ CASEGEN_INLINE char* put_sixteen(char* e, __m128i d, std::uint32_t nonzero, std:
 {
     e = put_blank(e, blank);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(e - 16), d);
-    return e - 16 + std::countr_zero(nonzero | 1u << 15);
+    return e - 16 + bit_scan_forward(nonzero | 1u << 15);
 }
 
 // v[0] and v[1], each followed by `blank` (0 or 1) blanks, split and made into digits in the

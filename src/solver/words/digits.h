@@ -11,6 +11,8 @@ namespace casegen {
 // The halving table's rows go by a value's top bit (halving.h), as on x86.
 inline constexpr bool halving_by_zeros = false;
 
+namespace {
+
 // --- Writing: values to bytes ------------------------------------------------------------------
 
 // v < 10^8 as four numbers below 100, one in each 16-bit lane; each lane / 100 as * 10486 >> 20,
@@ -32,4 +34,5 @@ inline std::uint64_t digits_of_quarters(std::uint64_t quarters)
 // The eight digits of v < 10^8, leading zeros included, the first in the lowest byte.
 inline std::uint64_t eight_digits(std::uint32_t v) { return digits_of_quarters(quarters_of_eight(v)); }
 
+} // namespace
 } // namespace casegen

@@ -10,6 +10,8 @@ inline constexpr bool plain_runs = false;
 // The plain path gives its value in general registers (tier_base.h).
 using plain_lanes = void;
 
+namespace {
+
 inline constexpr std::uint64_t powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 // The plain path: false, with nothing consumed, for any other shape.
@@ -45,4 +47,5 @@ inline bool read_plain(position& at, std::int64_t& out)
     return true;
 }
 
+} // namespace
 } // namespace casegen
