@@ -82,28 +82,44 @@ inline void read_values_in_runs(std::int64_t* to, std::int64_t* const end, value
     finish(to, halvings, all_bits, r);
 }
 
+// One value on the general path from the reader's position, into *to and halved: the halvings it
+// took, or -1 with `r.why` saying why no number came. Not inlined: the general path's registers
+// would be the loop's, which on 32-bit x86 then keeps its own pointer in memory. (A template of
+// the loop's `Lanes`, so that a build without that loop has none.)
+template <class Lanes>
+CASEGEN_NOINLINE int halved_by_general_path(std::int64_t* to, values_read& r)
+{
+    std::int64_t v;
+    got g = read_rest(case_input, v);
+    if (g != got::number) {
+        r.why = g;
+        return -1;
+    }
+    int k = bring_down(v, case_halvings);
+    *to = v;
+    return k;
+}
+
 // The same loop where the baseline makes, halves and stores each plain value in vector lanes and
-// keeps what it gathers there (`Lanes`, its reader.h's plain_lanes); the general path's values
-// are gathered here.
+// keeps what it gathers there (`Lanes`, its reader.h's plain_lanes), the general path's values'
+// too.
 template <class Lanes>
 inline void read_values_in_lanes(std::int64_t* to, std::int64_t* const end, values_read& r)
 {
     const halving_table& h = case_halvings;
     Lanes lanes(h);
-    std::uint32_t halvings = 0;
-    std::int64_t all_bits = 0;
     position at = case_input.at;
     for (; to != end; ++to) {
         if (lanes.read(at, to, h))
             continue;
-        std::int64_t v;
-        if (!read_general(at, v, r))
+        case_input.at = at;
+        int k = halved_by_general_path<Lanes>(to, r);
+        at = case_input.at;
+        if (k < 0)
             break;
-        halvings += static_cast<std::uint32_t>(bring_down(v, h));
-        all_bits |= v;
-        *to = v;
+        lanes.gather(*to, k);
     }
-    finish(to, halvings + lanes.halvings(), all_bits | lanes.all_bits(), r);
+    finish(to, lanes.halvings(), lanes.all_bits(), r);
 }
 
 // The baseline's loop: the shape its reader.h asks for (plain_runs, plain_lanes).

@@ -13,6 +13,16 @@ namespace casegen {
 
 namespace {
 
+// The values [odd, v) two at a time (put_two_values), written back to front so that they end at
+// `e`; the blank a constant, so that each value's end folds into its stores' addresses.
+template <line_values kind, std::ptrdiff_t blank>
+CASEGEN_INLINE char* put_pairs(char* e, const std::int64_t* v, const std::int64_t* const odd)
+{
+    for (; v != odd; v -= 2)
+        e = put_two_values<kind>(e, v - 2, blank);
+    return e;
+}
+
 // The block loop of put_blocks (writer_kernels.h), written out here with the per-value code: through
 // a lambda GCC 12 spends 0.3 instructions a value more on the baseline. Each kind of line has a
 // function of its own: inlined together into put_line, each loop's registers shifted with the
@@ -34,8 +44,9 @@ CASEGEN_NOINLINE bool put_values(writer& w, const std::int64_t* values, std::int
             for (const std::int64_t* const odd = from + ((to - from) & 1); v != odd; v -= 2)
                 e = put_two_eights(e, static_cast<std::uint32_t>(v[-2]), static_cast<std::uint32_t>(v[-1]), blank);
         } else if constexpr (two_at_once && kind != line_values::any) {
-            for (const std::int64_t* const odd = from + ((to - from) & 1); v != odd; v -= 2)
-                e = put_two_values<kind>(e, v - 2, blank);
+            const std::int64_t* const odd = from + ((to - from) & 1);
+            e = blank ? put_pairs<kind, 1>(e, v, odd) : put_pairs<kind, 0>(e, v, odd);
+            v = odd;
         }
         while (v != from) {
             --v;

@@ -73,9 +73,12 @@ inline __m128i value_in_lane_of_digits(__m128i first, __m128i last)
     const __m128i e8 = _mm_set1_epi64x(100000000);
     __m128i quads = _mm_packs_epi32(quads_of_digits(last), quads_of_digits(first));
     __m128i parts = _mm_madd_epi16(quads, _mm_set1_epi32(1 << 16 | 10000)); // high, low, 0, head
-    __m128i top = _mm_add_epi64(_mm_mul_epu32(_mm_shuffle_epi32(parts, 0xeb), e8), _mm_shuffle_epi32(parts, 0xe8)); // lanes of 3, 2; of 0, 2
-    __m128i product = _mm_add_epi64(_mm_mul_epu32(top, e8), _mm_slli_epi64(_mm_mul_epu32(_mm_srli_epi64(top, 32), e8), 32));
-    return _mm_add_epi64(product, _mm_shuffle_epi32(parts, 0xe9)); // lane of 1, 2
+    // head * 10^8 + high, and low: lanes of 3, 2 times 10^8, plus lanes of 0, 2 and 1, 2
+    __m128i top = _mm_add_epi64(_mm_mul_epu32(_mm_shuffle_epi32(parts, 0xeb), e8), _mm_shuffle_epi32(parts, 0x98));
+    // times 10^8, and low times 1; the sum of the two lanes is the value
+    __m128i product = _mm_add_epi64(_mm_mul_epu32(top, _mm_set_epi64x(1, 100000000)),
+                                    _mm_slli_epi64(_mm_mul_epu32(_mm_srli_epi64(top, 32), e8), 32));
+    return _mm_add_epi64(product, _mm_shuffle_epi32(product, 0xee));
 }
 
 // --- Writing: values to bytes ------------------------------------------------------------------

@@ -90,9 +90,16 @@ public:
         __m128i one_more = _mm_srli_epi64(_mm_sub_epi64(limit_, w), 63);
         w = _mm_srl_epi64(w, one_more);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(to), w);
-        halvings_ = _mm_add_epi32(halvings_, _mm_add_epi32(shift, one_more));
+        halvings_ = _mm_add_epi32(_mm_add_epi32(halvings_, shift), one_more);
         bits_ = _mm_or_si128(bits_, w);
         return true;
+    }
+
+    // A value of the general path, halved `k` times.
+    void gather(std::int64_t v, int k)
+    {
+        halvings_ = _mm_add_epi32(halvings_, _mm_cvtsi32_si128(k));
+        bits_ = _mm_or_si128(bits_, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v)));
     }
 
     std::uint32_t halvings() const { return static_cast<std::uint32_t>(_mm_cvtsi128_si32(halvings_)); }

@@ -58,8 +58,7 @@ CASEGEN_INLINE char* put_headed(char* e, __m128i d, std::uint32_t nonzero, std::
     std::uint64_t h = head_digits.of[head];
     auto digits = static_cast<std::uint32_t>(h);
     std::memcpy(e - 20, &digits, sizeof digits);
-    // Bit 19 is set in the table too, but said here it tells the compiler that the count has a bit.
-    return e - 20 + bit_scan_forward(static_cast<std::uint32_t>(h >> 32) | nonzero << 4 | 1u << 19);
+    return e - 20 + bit_scan_forward(static_cast<std::uint32_t>(h >> 32) | nonzero << 4); // bit 19 always set
 }
 
 // The same for a value below 10^16: its sixteen digits alone.
