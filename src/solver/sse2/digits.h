@@ -148,18 +148,23 @@ inline lanes_split split_e8_small_lanes(__m128i t)
 }
 
 // Two values below 10^16, as high * 10^8 + low in the low 32 bits of the 64-bit lanes of `high`
-// and `low`: the sixteen digits of each, the first value's in `first`. Each quotient by 10^4 is
-// below 10^4, so its product with 10^4 is one pmaddwd (SSE2 multiplies no 32-bit lanes).
+// and `low`: the sixteen digits of each, the first value's in `first`. Their four parts x (below
+// 10^8) are split by 10^4 in doubles, two at a time: x times the double nearest 10^-4, which is
+// above it by a factor below 1 + 2^-53, rounds to x / 10^4 or a little above (and never to the
+// next whole number, 10^-4 away), so its truncation is the quotient: fewer instructions than two
+// 32 x 32-bit products a lane. Each quotient is below 10^4, so its product with 10^4 is one
+// pmaddwd (SSE2 multiplies no 32-bit lanes).
 struct two_sixteens {
     __m128i first;
     __m128i second;
 };
 inline two_sixteens sixteen_digits_x2(__m128i high, __m128i low)
 {
-    const __m128i magic = _mm_set1_epi32(static_cast<int>(0xd1b71759));
-    __m128i x = _mm_or_si128(high, _mm_slli_epi64(low, 32));
-    __m128i q = _mm_or_si128(_mm_srli_epi64(_mm_mul_epu32(x, magic), 45),
-                             _mm_slli_epi64(_mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(x, 32), magic), 45), 32));
+    const __m128d e4 = _mm_set1_pd(1e-4);
+    __m128i x = _mm_or_si128(high, _mm_slli_epi64(low, 32)); // the first's high and low, the second's
+    __m128i first = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(x), e4));
+    __m128i second = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(x, x)), e4));
+    __m128i q = _mm_unpacklo_epi64(first, second);
     __m128i r = _mm_sub_epi32(x, _mm_madd_epi16(q, _mm_set1_epi32(10000)));
     // Each value's four quads in order: high / 10^4, high % 10^4, low / 10^4, low % 10^4.
     return {digits_of_quads(_mm_unpacklo_epi32(q, r)), digits_of_quads(_mm_unpackhi_epi32(q, r))};
