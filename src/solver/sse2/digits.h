@@ -50,15 +50,22 @@ inline __m128i quads_of_digits(__m128i d)
     return _mm_madd_epi16(pairs, _mm_set1_epi32(1 << 16 | 100));
 }
 
-// The value of up to 19 digit values, as two registers from digits_ending_at: `last` the last 16
+// The parts of up to 19 digit values, as two registers from digits_ending_at: `last` the last 16
 // digits, `first` those before them in its last three lanes, the lanes before cleared. The quads
 // of both go into one register of 16-bit lanes: the last 16 digits' four, then three zeros and
-// the quad of the first ones; one more pmaddwd gives the two halves of the last 16 and the first
-// digits' value. (first * 10^8 + high) * 10^8 + low is below 10^19 < 2^64: nothing wraps.
-inline std::uint64_t value_of_digits(__m128i first, __m128i last)
+// the quad of the first ones; one more pmaddwd gives, in 32-bit lanes, the two halves of the last
+// 16 (high, low), 0 and the first digits' value (head).
+inline __m128i parts_of_digits(__m128i first, __m128i last)
 {
     __m128i quads = _mm_packs_epi32(quads_of_digits(last), quads_of_digits(first));
-    __m128i parts = _mm_madd_epi16(quads, _mm_set1_epi32(1 << 16 | 10000));
+    return _mm_madd_epi16(quads, _mm_set1_epi32(1 << 16 | 10000));
+}
+
+// Their value, in general registers: (head * 10^8 + high) * 10^8 + low is below 10^19 < 2^64,
+// nothing wraps.
+inline std::uint64_t value_of_digits(__m128i first, __m128i last)
+{
+    __m128i parts = parts_of_digits(first, last);
     auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(parts));
     auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(parts, 1)));
     auto head = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(parts, 3)));
@@ -71,8 +78,7 @@ inline std::uint64_t value_of_digits(__m128i first, __m128i last)
 inline __m128i value_in_lane_of_digits(__m128i first, __m128i last)
 {
     const __m128i e8 = _mm_set1_epi64x(100000000);
-    __m128i quads = _mm_packs_epi32(quads_of_digits(last), quads_of_digits(first));
-    __m128i parts = _mm_madd_epi16(quads, _mm_set1_epi32(1 << 16 | 10000)); // high, low, 0, head
+    __m128i parts = parts_of_digits(first, last); // high, low, 0, head
     // head * 10^8 + high, and low: lanes of 3, 2 times 10^8, plus lanes of 0, 2 and 1, 2
     __m128i top = _mm_add_epi64(_mm_mul_epu32(_mm_shuffle_epi32(parts, 0xeb), e8), _mm_shuffle_epi32(parts, 0x98));
     // times 10^8, and low times 1; the sum of the two lanes is the value
