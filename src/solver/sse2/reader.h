@@ -84,8 +84,7 @@ public:
         auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(v, 1)));
         auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
         static_assert(!halving_by_zeros, "the rows go by the top bit (halving_row)");
-        int row = high != 0 ? 32 + bit_scan_reverse(high) : bit_scan_reverse(low | 1);
-        __m128i shift = _mm_cvtsi32_si128(h.shift[row]);
+        __m128i shift = _mm_cvtsi32_si128(h.shift[top_bit_of_halves(high, low | 1)]);
         __m128i w = _mm_srl_epi64(v, shift);
         __m128i one_more = _mm_srli_epi64(_mm_sub_epi64(limit_, w), 63);
         w = _mm_srl_epi64(w, one_more);
