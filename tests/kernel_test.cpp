@@ -3,12 +3,14 @@
 // NEON, SSE2's two-value kernel of 32-bit x86, and on NEON the count of the digits each value
 // shows), the split by 10^8 of 32-bit targets (and of the SSE2, AVX2 and AVX-512 lanes) against
 // exact division on its edge values and at random, each tier's value of every string of eight
-// digits, and the shifts made of 32-bit halves against 64-bit shifts.
+// digits and of 17 to 19 digits with every head, and the shifts made of 32-bit halves against
+// 64-bit shifts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "solver/reader.h"
@@ -379,6 +381,55 @@ TEST(Kernels, ValuesOfEveryEightDigits)
 #endif
         }
     }
+}
+
+// Each tier's conversion of 17 to 19 digits, for every value of the digits before the last 16 (0
+// to 999) with edge and random values of those 16: the part that 32-bit x86 multiplies by 10^16
+// in two halves. The baseline's plain path takes those below 2^63 alone.
+TEST(Kernels, ValuesOfEveryHead)
+{
+    constexpr std::uint64_t e16 = 10000000000000000;
+    std::vector<std::uint64_t> tails = {0, 1, e8 - 1, e8, e16 / 10, 3372036854775807, 3372036854775808, e16 - 1};
+    std::mt19937_64 random(19);
+    for (int i = 0; i < 40; ++i)
+        tails.push_back(random() % e16);
+    static char block[read_front + 20 + read_pad];
+    for (std::uint64_t head = 0; head < 1000; ++head)
+        for (std::uint64_t tail : tails) {
+            const std::uint64_t v = head * e16 + tail;
+            const std::string text = std::to_string(v);
+            const std::size_t len = text.size();
+            if (tier_in_use == "avx2") {
+#if CASEGEN_TIER_AVX2
+                unsigned char digits[32] = {};
+                for (std::size_t i = 0; i < len; ++i)
+                    digits[32 - len + i] = static_cast<unsigned char>(text[i] - '0');
+                if (avx2::value_of_32(digits) != v) {
+                    ADD_FAILURE() << "the value of the digits of " << v << ": " << avx2::value_of_32(digits);
+                    return;
+                }
+#endif
+            } else if (tier_in_use != "avx512") {
+                std::memset(block, ' ', sizeof block);
+                char* const start = block + read_front;
+                std::memcpy(start, text.data(), len);
+                position at{start, 1};
+                std::int64_t got = -1;
+                bool plain = read_plain(at, got);
+                if (plain != (v < std::uint64_t{1} << 63) || (plain && static_cast<std::uint64_t>(got) != v)) {
+                    ADD_FAILURE() << "the plain path on the digits of " << v << ": " << got;
+                    return;
+                }
+#if CASEGEN_TIER_SSE2
+                std::uint64_t in_lane;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(&in_lane), value_in_lane(start + len, last_bytes_mask.of + len));
+                if (in_lane != v) {
+                    ADD_FAILURE() << "the value in a lane of the digits of " << v << ": " << in_lane;
+                    return;
+                }
+#endif
+            }
+        }
 }
 
 // The shifts that MSVC's 32-bit x86 builds make of 32-bit halves, by every count, against the

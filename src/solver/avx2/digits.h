@@ -29,16 +29,17 @@ inline std::uint64_t value_of_digits(__m256i digits)
 }
 
 // Their value in 64-bit lane 0, for 32-bit x86, where general registers would take pairs of
-// products: by 32 x 32-bit products (vpmuludq), first * 10^8 + middle below 2^37 taken by its two
-// 32-bit halves.
+// products: by 32 x 32-bit products (vpmuludq) as value_in_lane_of_digits (digits.h) makes it,
+// first * 10^16 as first times 10^16's low half plus first times its high half shifted by 32.
 inline __m128i value_in_lane(__m256i digits)
 {
-    const __m128i e8 = _mm_set1_epi64x(100000000);
+    constexpr std::uint64_t e16 = 10000000000000000;
     __m256i eights = eights_of_digits(digits);
     __m128i parts = _mm_cvtepu32_epi64(_mm256_extracti128_si256(eights, 1)); // middle, last
-    __m128i high = _mm_add_epi64(_mm_mul_epu32(_mm_srli_epi64(_mm256_castsi256_si128(eights), 32), e8), parts);
-    __m128i product = _mm_add_epi64(_mm_mul_epu32(high, e8), _mm_slli_epi64(_mm_mul_epu32(_mm_srli_epi64(high, 32), e8), 32));
-    return _mm_add_epi64(product, _mm_unpackhi_epi64(parts, parts));
+    __m128i lower = _mm_mul_epu32(parts, _mm_set_epi64x(1, 100000000));      // middle * 10^8, last
+    __m128i upper = _mm_mul_epu32(_mm_srli_epi64(_mm256_castsi256_si128(eights), 32), _mm_set_epi64x(e16 >> 32, e16 & 0xffffffff));
+    __m128i sums = _mm_add_epi64(_mm_shuffle_epi32(upper, 0xb4), lower); // first * H to its lane's high half
+    return _mm_add_epi64(sums, _mm_unpackhi_epi64(sums, sums));
 }
 
 // --- Writing: values to bytes ------------------------------------------------------------------

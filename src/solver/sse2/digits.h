@@ -73,18 +73,21 @@ inline std::uint64_t value_of_digits(__m128i first, __m128i last)
 }
 
 // The same value in 64-bit lane 0, for 32-bit x86, by 32 x 32-bit products (pmuludq), where
-// general registers would take pairs of them: head * 10^8 + high is below 2^37, and its two
-// 32-bit halves times 10^8 make the product.
+// general registers would take pairs of them. head is below 1000, so head * 10^16 is head * L plus
+// head * H shifted by 32, for 10^16's halves H and L, and head * H is below 2^32: the products
+// high * 10^8 and head * H in one register, head * L and low (times 1) in another, head * H moved
+// to the high half of its lane, and the four summed over both lanes.
 inline __m128i value_in_lane_of_digits(__m128i first, __m128i last)
 {
-    const __m128i e8 = _mm_set1_epi64x(100000000);
+    constexpr std::uint64_t e16 = 10000000000000000;
     __m128i parts = parts_of_digits(first, last); // high, low, 0, head
-    // head * 10^8 + high, and low: lanes of 3, 2 times 10^8, plus lanes of 0, 2 and 1, 2
-    __m128i top = _mm_add_epi64(_mm_mul_epu32(_mm_shuffle_epi32(parts, 0xeb), e8), _mm_shuffle_epi32(parts, 0x98));
-    // times 10^8, and low times 1; the sum of the two lanes is the value
-    __m128i product = _mm_add_epi64(_mm_mul_epu32(top, _mm_set_epi64x(1, 100000000)),
-                                    _mm_slli_epi64(_mm_mul_epu32(_mm_srli_epi64(top, 32), e8), 32));
-    return _mm_add_epi64(product, _mm_shuffle_epi32(product, 0xee));
+    // high * 10^8, head * H: lanes 0 and 3
+    __m128i upper = _mm_mul_epu32(_mm_shuffle_epi32(parts, 0x30), _mm_set_epi64x(e16 >> 32, 100000000));
+    // head * L, low: lanes 3 and 1
+    __m128i lower = _mm_mul_epu32(_mm_shuffle_epi32(parts, 0x13), _mm_set_epi64x(1, e16 & 0xffffffff));
+    // head * H to the high half of its lane: 32-bit lanes 0, 1, 3 (0), 2
+    __m128i sums = _mm_add_epi64(_mm_shuffle_epi32(upper, 0xb4), lower);
+    return _mm_add_epi64(sums, _mm_shuffle_epi32(sums, 0xee));
 }
 
 // --- Writing: values to bytes ------------------------------------------------------------------

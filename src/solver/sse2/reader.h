@@ -63,7 +63,7 @@ inline bool read_plain(position& at, std::int64_t& out)
 // several instructions each.
 class halving_in_lanes {
 public:
-    explicit halving_in_lanes(const halving_table& h) : limit_(_mm_set_epi64x(0, h.limit)) {}
+    explicit halving_in_lanes(const halving_table&) {}
 
     // The plain path's number at `at`, halved, into *to: false, with nothing consumed, as read_plain.
     CASEGEN_INLINE bool read(position& at, std::int64_t* to, const halving_table& h)
@@ -74,22 +74,28 @@ public:
         if ((after >> len & 1) == 0)
             return false;
         __m128i v = value_in_lane(s + len, last_bytes_mask.of + len);
-        if (_mm_movemask_pd(_mm_castsi128_pd(v)) & 1) // 2^63 or more
-            return false;
-        at.line += static_cast<long>(after >> line_end_shift);
-        at.p += len + 1;
-        // bring_down_plain in the lane: the row from the value's halves, then its shift, and one
-        // halving more where the shifted value is still above the limit (both below 2^63, so the
-        // sign of their difference tells).
         auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(v, 1)));
         auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+        // bring_down in the lane: the row from the value's halves, its shift, and one halving more
+        // where the value is above the row's last (both below 2^63, so the sign of their
+        // difference tells); then one shift by the sum. One test finds the common case, a high
+        // half of 1 to 2^31 - 1.
         static_assert(!halving_by_zeros, "the rows go by the top bit (halving_row)");
-        __m128i shift = _mm_cvtsi32_si128(h.shift[top_bit_of_halves(high, low | 1)]);
-        __m128i w = _mm_srl_epi64(v, shift);
-        __m128i one_more = _mm_srli_epi64(_mm_sub_epi64(limit_, w), 63);
-        w = _mm_srl_epi64(w, one_more);
+        unsigned row;
+        if (high - 1 < 0x7fffffff) {
+            row = 32 + static_cast<unsigned>(bit_scan_reverse(high));
+        } else {
+            if (high != 0) // 2^63 or more
+                return false;
+            row = static_cast<unsigned>(bit_scan_reverse(low | 1));
+        }
+        at.line += static_cast<long>(after >> line_end_shift);
+        at.p += len + 1;
+        __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&h.last[row]));
+        __m128i k = _mm_add_epi32(_mm_cvtsi32_si128(h.shift[row]), _mm_srli_epi64(_mm_sub_epi64(last, v), 63));
+        __m128i w = _mm_srl_epi64(v, k);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(to), w);
-        halvings_ = _mm_add_epi32(_mm_add_epi32(halvings_, shift), one_more);
+        halvings_ = _mm_add_epi32(halvings_, k);
         bits_ = _mm_or_si128(bits_, w);
         return true;
     }
@@ -110,7 +116,6 @@ public:
     }
 
 private:
-    __m128i limit_;
     __m128i halvings_ = _mm_setzero_si128();
     __m128i bits_ = _mm_setzero_si128();
 };
