@@ -33,7 +33,8 @@ CASEGEN_INLINE bool plain_value(const char* s, std::size_t len, kind_word& after
     } else {
         __m128i value = value_in_lane(digits);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(&out), value);
-        return (_mm_movemask_pd(_mm_castsi128_pd(value)) & 1) == 0; // its top bit clear
+        // its top bit clear: vtestpd against lane 0's sign alone, one instruction
+        return _mm_testz_pd(_mm_castsi128_pd(value), _mm_castsi128_pd(_mm_set_epi64x(0, INT64_MIN))) != 0;
     }
 }
 
@@ -235,13 +236,27 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
 #else
 // On 32-bit x86 the index costs more than it spares (a window is 32 bytes there, and holds one or
 // two numbers): one number at a time, each value halved four at a time afterwards.
+// The general path runs out of line, from the reader's own position: inlined, its registers
+// would be the loop's, which then keeps its pointer and line in memory.
+CASEGEN_NOINLINE bool general_value_apart(std::int64_t* to, halving_run& run, values_read& r)
+{
+    position at = case_input.at;
+    return general_value(at, to, run, r);
+}
+
 inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& r)
 {
     position at = case_input.at;
     halving_run run{to};
-    for (; to != end; ++to)
-        if (!plain_path(at, *to) && !general_value(at, to, run, r))
+    for (; to != end; ++to) {
+        if (plain_path(at, *to))
+            continue;
+        case_input.at = at;
+        bool got = general_value_apart(to, run, r);
+        at = case_input.at;
+        if (!got)
             break;
+    }
     run.finish(to, r);
 }
 #endif
