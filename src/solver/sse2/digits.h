@@ -92,19 +92,24 @@ inline __m128i value_in_lane_of_digits(__m128i first, __m128i last)
 
 // --- Writing: values to bytes ------------------------------------------------------------------
 
+// The two ASCII digits of each pair p below 100 in the 16-bit lanes of `pairs`, in its two bytes:
+// the tens p / 10 = p * 6554 >> 16 (exact below 16389) low, for (p << 8) - tens * (10 * 256 - 1)
+// is tens | (p - 10 * tens) << 8, every term below 2^16.
+inline __m128i digits_of_pairs(__m128i pairs)
+{
+    __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
+    __m128i digits = _mm_sub_epi16(_mm_slli_epi16(pairs, 8), multiply_lanes(tens, _mm_set1_epi16(10 * 256 - 1)));
+    return _mm_or_si128(digits, _mm_set1_epi8('0'));
+}
+
 // The 16 ASCII digits of four numbers below 10^4, one in each 32-bit lane, the first lane's
 // first. A quad n becomes its two pairs, n / 100 in its low 16 bits and n % 100 in its high 16
-// (n / 100 is n * 5243 >> 19, exact below 43699); a pair p then becomes its two digits in its two
-// bytes, the tens p / 10 = p * 6554 >> 16 (exact below 16389) low: (p << 8) - tens * (10 * 256 - 1)
-// is tens | (p - 10 * tens) << 8, every term below 2^16.
+// (n / 100 is n * 5243 >> 19, exact below 43699), and each pair its two digits (digits_of_pairs).
 inline __m128i digits_of_quads(__m128i quads)
 {
     __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(quads, _mm_set1_epi32(5243)), 3); // 0 in the high halves
     __m128i rest = _mm_sub_epi16(quads, multiply_lanes(hundreds, _mm_set1_epi16(100)));
-    __m128i pairs = _mm_or_si128(hundreds, _mm_slli_epi32(rest, 16));
-    __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
-    __m128i digits = _mm_sub_epi16(_mm_slli_epi16(pairs, 8), multiply_lanes(tens, _mm_set1_epi16(10 * 256 - 1)));
-    return _mm_or_si128(digits, _mm_set1_epi8('0'));
+    return digits_of_pairs(_mm_or_si128(hundreds, _mm_slli_epi32(rest, 16)));
 }
 
 // The 16 digits of high * 10^8 + low (both below 10^8), leading zeros included, the first in
@@ -175,8 +180,13 @@ inline two_sixteens sixteen_digits_x2(__m128i high, __m128i low)
     __m128i second = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(x, x)), e4));
     __m128i q = _mm_unpacklo_epi64(first, second);
     __m128i r = _mm_sub_epi32(x, _mm_madd_epi16(q, _mm_set1_epi32(10000)));
-    // Each value's four quads in order: high / 10^4, high % 10^4, low / 10^4, low % 10^4.
-    return {digits_of_quads(_mm_unpacklo_epi32(q, r)), digits_of_quads(_mm_unpackhi_epi32(q, r))};
+    // Each value's four quads in order (high / 10^4, high % 10^4, low / 10^4, low % 10^4), both
+    // values' in the 16-bit lanes of one register, split into pairs at once as digits_of_quads
+    // splits them; each value's pairs are then its hundreds and rests interleaved.
+    __m128i quads = _mm_packs_epi32(_mm_unpacklo_epi32(q, r), _mm_unpackhi_epi32(q, r));
+    __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(quads, _mm_set1_epi16(5243)), 3);
+    __m128i rest = _mm_sub_epi16(quads, multiply_lanes(hundreds, _mm_set1_epi16(100)));
+    return {digits_of_pairs(_mm_unpacklo_epi16(hundreds, rest)), digits_of_pairs(_mm_unpackhi_epi16(hundreds, rest))};
 }
 
 // Bit i set when byte i of the ASCII digits `d` is not '0'.
