@@ -352,9 +352,10 @@ TEST(Writing, SpellsNumbersAsToChars)
 
 // A line without negative values takes a path without the sign, one whose values are all below
 // 2^53 another (no value of more than 16 digits), and one whose values are all below 2^26 another,
-// two values at a time; the wider tiers write four or eight at a time. Each with every count mod
-// 8, its largest value at each kind's bound and at the digit counts next to it, that value first
-// and last (where a tier that reads eight at a time reads it after its last full group).
+// four values at a time on SSE2, two on the other baselines; the wider tiers write four or eight
+// at a time. Each with every count mod 8, its largest value at each kind's bound and at the digit
+// counts next to it, that value first and last (where a tier that reads eight at a time reads it
+// after its last full group).
 TEST(Writing, SpellsLinesOfEveryKind)
 {
     const std::int64_t e8 = 100000000, e16 = e8 * e8;

@@ -13,13 +13,17 @@ namespace casegen {
 
 namespace {
 
-// The values [odd, v) two at a time (put_two_values), written back to front so that they end at
-// `e`; the blank a constant, so that each value's end folds into its stores' addresses.
-template <line_values kind, std::ptrdiff_t blank>
-CASEGEN_INLINE char* put_pairs(char* e, const std::int64_t* v, const std::int64_t* const odd)
+// The values [stop, v) two or four at a time (put_two_values, put_four_values), written back to
+// front so that they end at `e`; the blank a constant, so that each value's end folds into its
+// stores' addresses.
+template <line_values kind, std::ptrdiff_t blank, int at_once>
+CASEGEN_INLINE char* put_runs(char* e, const std::int64_t* v, const std::int64_t* const stop)
 {
-    for (; v != odd; v -= 2)
-        e = put_two_values<kind>(e, v - 2, blank);
+    for (; v != stop; v -= at_once)
+        if constexpr (at_once == 4)
+            e = put_four_values<kind>(e, v - 4, blank);
+        else
+            e = put_two_values<kind>(e, v - 2, blank);
     return e;
 }
 
@@ -40,12 +44,17 @@ CASEGEN_NOINLINE bool put_values(writer& w, const std::int64_t* values, std::int
         if (to == end)
             e = put_line_end(e);
         const std::int64_t* v = to;
-        if constexpr (kind == line_values::below_2_26) { // two share one conversion, down to the odd one
+        if constexpr (kind == line_values::below_2_26) { // two or four share one conversion, down to the odd one
+            if constexpr (four_at_once) {
+                const std::int64_t* const fours = from + ((to - from) & 3);
+                e = blank ? put_runs<kind, 1, 4>(e, v, fours) : put_runs<kind, 0, 4>(e, v, fours);
+                v = fours;
+            }
             for (const std::int64_t* const odd = from + ((to - from) & 1); v != odd; v -= 2)
                 e = put_two_eights(e, static_cast<std::uint32_t>(v[-2]), static_cast<std::uint32_t>(v[-1]), blank);
         } else if constexpr (two_at_once && kind != line_values::any) {
             const std::int64_t* const odd = from + ((to - from) & 1);
-            e = blank ? put_pairs<kind, 1>(e, v, odd) : put_pairs<kind, 0>(e, v, odd);
+            e = blank ? put_runs<kind, 1, 2>(e, v, odd) : put_runs<kind, 0, 2>(e, v, odd);
             v = odd;
         }
         while (v != from) {

@@ -17,6 +17,7 @@ static_assert(write_front >= 17, "the writer's front room must hold the widest s
 
 // Every value of a line is split in its own registers (put_two_values is SSE2's alone).
 inline constexpr bool two_at_once = false;
+inline constexpr bool four_at_once = false; // (put_four_values is SSE2's alone too)
 
 CASEGEN_INLINE char* put_eight_digits(char* e, std::uint32_t v, bool padded)
 {

@@ -161,44 +161,60 @@ inline lanes_split split_e8_small_lanes(__m128i t)
     return {top, _mm_sub_epi64(t, _mm_mul_epu32(top, _mm_set1_epi64x(100000000)))};
 }
 
-// Two values below 10^16, as high * 10^8 + low in the low 32 bits of the 64-bit lanes of `high`
-// and `low`: the sixteen digits of each, the first value's in `first`. Their four parts x (below
-// 10^8) are split by 10^4 in doubles, two at a time: x times the double nearest 10^-4, which is
-// above it by a factor below 1 + 2^-53, rounds to x / 10^4 or a little above (and never to the
-// next whole number, 10^-4 away), so its truncation is the quotient: fewer instructions than two
-// 32 x 32-bit products a lane. Each quotient is below 10^4, so its product with 10^4 is one
-// pmaddwd (SSE2 multiplies no 32-bit lanes).
+// The eight digits of each of four numbers x below 10^8, one in each 32-bit lane: those of the
+// first two in `first` (the first's in bytes 0 to 7), of the last two in `second`. Each x is split
+// by 10^4 in doubles, two at a time: x times the double nearest 10^-4, which is above it by a
+// factor below 1 + 2^-53, rounds to x / 10^4 or a little above (and never to the next whole
+// number, 10^-4 away), so its truncation is the quotient: fewer instructions than two 32 x 32-bit
+// products a lane. Each quotient is below 10^4, so its product with 10^4 is one pmaddwd (SSE2
+// multiplies no 32-bit lanes).
 struct two_sixteens {
     __m128i first;
     __m128i second;
 };
-inline two_sixteens sixteen_digits_x2(__m128i high, __m128i low)
+inline two_sixteens eight_digits_x4(__m128i x)
 {
     const __m128d e4 = _mm_set1_pd(1e-4);
-    __m128i x = _mm_or_si128(high, _mm_slli_epi64(low, 32)); // the first's high and low, the second's
     __m128i first = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(x), e4));
     __m128i second = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(x, x)), e4));
     __m128i q = _mm_unpacklo_epi64(first, second);
     __m128i r = _mm_sub_epi32(x, _mm_madd_epi16(q, _mm_set1_epi32(10000)));
-    // Each value's four quads in order (high / 10^4, high % 10^4, low / 10^4, low % 10^4), both
-    // values' in the 16-bit lanes of one register, split into pairs at once as digits_of_quads
-    // splits them; each value's pairs are then its hundreds and rests interleaved.
+    // Each number's two quads in order (x / 10^4, x % 10^4), all eight in the 16-bit lanes of one
+    // register, split into pairs at once as digits_of_quads splits them; the first two numbers'
+    // pairs are then their hundreds and rests interleaved, and the last two's.
     __m128i quads = _mm_packs_epi32(_mm_unpacklo_epi32(q, r), _mm_unpackhi_epi32(q, r));
     __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(quads, _mm_set1_epi16(5243)), 3);
     __m128i rest = _mm_sub_epi16(quads, multiply_lanes(hundreds, _mm_set1_epi16(100)));
     return {digits_of_pairs(_mm_unpacklo_epi16(hundreds, rest)), digits_of_pairs(_mm_unpackhi_epi16(hundreds, rest))};
 }
 
-// Bit i set when byte i of the ASCII digits `d` is not '0'.
-inline std::uint32_t nonzero_digit_bits(__m128i d)
+// Two values below 10^16, as high * 10^8 + low in the low 32 bits of the 64-bit lanes of `high`
+// and `low`: the sixteen digits of each, the first value's in `first` (the digits of its high and
+// low parts, eight_digits_x4).
+inline two_sixteens sixteen_digits_x2(__m128i high, __m128i low)
 {
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(d, _mm_set1_epi8('0'))));
+    return eight_digits_x4(_mm_or_si128(high, _mm_slli_epi64(low, 32))); // the first's high and low, the second's
 }
 
-// The leading '0' bytes of ASCII digits `d`, at most `most`.
-inline std::size_t leading_zero_digits(__m128i d, int most)
+// Bit i set when byte i of the ASCII digits `d` is not '0', and always for the last byte of each
+// part of `part` digits (8 or 16): a number shows its last digit, so a scan for its first digit
+// that shows stops there with no bit set for it.
+template <int part>
+inline std::uint32_t shown_digit_bits(__m128i d)
 {
-    return static_cast<unsigned>(bit_scan_forward(nonzero_digit_bits(d) | 1u << most));
+    static_assert(part == 8 || part == 16, "parts of eight or sixteen digits");
+    constexpr char z = '0', last = '0' - 1;
+    const __m128i hidden = part == 8 ? _mm_setr_epi8(z, z, z, z, z, z, z, last, z, z, z, z, z, z, z, last)
+                                     : _mm_setr_epi8(z, z, z, z, z, z, z, z, z, z, z, z, z, z, z, last);
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(d, hidden)));
+}
+
+// The leading '0' bytes of the ASCII digits `d` of one part of `part` digits, all but its last at
+// most.
+template <int part>
+inline std::size_t leading_zero_digits(__m128i d)
+{
+    return static_cast<unsigned>(bit_scan_forward(shown_digit_bits<part>(d)));
 }
 
 } // namespace
