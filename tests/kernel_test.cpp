@@ -1,6 +1,6 @@
 // The digit kernels checked directly, where that is cheap: the eight digits of every value below
 // 10^8 through the kernel of the tier under test (both halves of the two-value one of SSE2 and
-// NEON, SSE2's two-value kernel of 32-bit x86, and on NEON the count of the digits each value
+// NEON, SSE2's two- and four-value kernel, and on NEON the count of the digits each value
 // shows), the split by 10^8 of 32-bit targets (and of the SSE2, AVX2 and AVX-512 lanes) against
 // exact division on its edge values and at random, each tier's value of every string of eight
 // digits and of 17 to 19 digits with every head, and the shifts made of 32-bit halves against
@@ -152,8 +152,9 @@ TEST(Kernels, EightDigitsOfEveryValueBelow1e8)
                     return;
                 }
             }
-            // And the two-value kernel of 32-bit x86's writer: v, v + 1 high, v + 2, v + 3 low (under
-            // high bits, which its split leaves there).
+            // And the two-value kernel of 32-bit x86's writer, which is the four-value one of every
+            // x86 writer (eight_digits_x4): v, v + 1 high, v + 2, v + 3 low (under high bits, which
+            // its split leaves there).
             const long long high_bits = 0x5eadbeef00000000;
             two_sixteens both = sixteen_digits_x2(_mm_set_epi64x(v + 1, v), _mm_set_epi64x(high_bits + v + 3, high_bits + v + 2));
             char first[16], second[16];
