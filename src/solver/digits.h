@@ -140,20 +140,16 @@ inline int leading_zeros(std::uint64_t v)
     }
 }
 
-// The top bit of high * 2^32 + low > 0 from the half that has it, so that each path is one bit
-// scan: for 32-bit targets, and for code that has the halves apart.
-inline int top_bit_of_halves(std::uint32_t high, std::uint32_t low)
-{
-    return high != 0 ? 32 + bit_scan_reverse(high) : bit_scan_reverse(low);
-}
-
-// The top bit of v > 0.
+// The top bit of v > 0: on 32-bit targets from the half that has it, so that each path is one
+// bit scan.
 inline int top_bit(std::uint64_t v)
 {
-    if constexpr (wide_words)
+    if constexpr (wide_words) {
         return bit_scan_reverse64(v);
-    else
-        return top_bit_of_halves(static_cast<std::uint32_t>(v >> 32), static_cast<std::uint32_t>(v));
+    } else {
+        auto high = static_cast<std::uint32_t>(v >> 32);
+        return high != 0 ? 32 + bit_scan_reverse(high) : bit_scan_reverse(static_cast<std::uint32_t>(v));
+    }
 }
 
 // The bits `v` needs: 0 for 0.

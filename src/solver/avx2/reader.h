@@ -234,16 +234,16 @@ inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& 
     run.finish(to, r); // the reader's position as the base loops leave it (tier_base.h)
 }
 #else
-// On 32-bit x86 the index costs more than it spares (a window is 32 bytes there, and holds one or
-// two numbers): one number at a time, each value halved four at a time afterwards.
-// The general path runs out of line, from the reader's own position: inlined, its registers
-// would be the loop's, which then keeps its pointer and line in memory.
+// The general path out of line, from the reader's own position: inlined, its registers would be
+// those of the loop below, which then keeps its pointer and line in memory.
 CASEGEN_NOINLINE bool general_value_apart(std::int64_t* to, halving_run& run, values_read& r)
 {
     position at = case_input.at;
     return general_value(at, to, run, r);
 }
 
+// On 32-bit x86 the index costs more than it spares (a window is 32 bytes there, and holds one or
+// two numbers): one number at a time, each value halved four at a time afterwards.
 inline void read_values(std::int64_t* to, std::int64_t* const end, values_read& r)
 {
     position at = case_input.at;
