@@ -107,7 +107,7 @@ template <class Lanes>
 inline void read_values_in_lanes(std::int64_t* to, std::int64_t* const end, values_read& r)
 {
     const halving_table& h = case_halvings;
-    Lanes lanes(h);
+    Lanes lanes;
     position at = case_input.at;
     for (; to != end; ++to) {
         if (lanes.read(at, to, h))

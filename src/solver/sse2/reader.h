@@ -3,7 +3,6 @@
 
 #include <emmintrin.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -63,8 +62,6 @@ inline bool read_plain(position& at, std::int64_t& out)
 // several instructions each.
 class halving_in_lanes {
 public:
-    explicit halving_in_lanes(const halving_table&) {}
-
     // The plain path's number at `at`, halved, into *to: false, with nothing consumed, as read_plain.
     CASEGEN_INLINE bool read(position& at, std::int64_t* to, const halving_table& h)
     {

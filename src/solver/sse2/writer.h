@@ -1,12 +1,10 @@
-// The SSE2 tier's digits of one value, or of two small ones, for the writer's kernels: each
+// The SSE2 tier's digits of one value, or of two or four at once, for the writer's kernels: each
 // put_* stores them so that they end at `e` and returns where they begin; it may store as far as
 // 16 bytes below that. In an unnamed namespace, as writer_kernels.h's, which includes it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-#include <bit>
 #include <cstring>
 
 #include <emmintrin.h>
