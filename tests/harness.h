@@ -51,9 +51,16 @@ struct pieces {
     byte_source source() { return {read, this}; }
 };
 
-inline bool append(void* context, const char* data, std::size_t size)
+// A sink into a string, which marks where the writer said the output ends: a block marked last
+// that is not the end shows as "<last>" in the text.
+inline bool append(void* context, const char* data, std::size_t size, bool last)
 {
-    static_cast<std::string*>(context)->append(data, size);
+    auto& s = *static_cast<std::string*>(context);
+    if (s.ends_with("<last>"))
+        s += "<after the last>";
+    s.append(data, size);
+    if (last)
+        s += "<last>";
     return true;
 }
 
@@ -71,7 +78,13 @@ inline outcome solve(byte_source input)
     for (std::size_t at; (at = output.find("\r\n")) != std::string::npos;)
         output.erase(at, 1);
 #endif
-    return {true, written ? output : "write_case failed"};
+    if (!written)
+        return {true, "write_case failed"};
+    const std::string mark = "<last>";
+    if (!output.ends_with(mark))
+        return {true, output + "<the end not marked last>"};
+    output.resize(output.size() - mark.size());
+    return {true, output};
 }
 
 inline outcome solve(pieces input) { return solve(input.source()); }

@@ -1,5 +1,6 @@
 // The case files on Windows. After every reopening the stream is unbuffered: the solver moves
-// data in blocks of its own, which the C runtime's fread and fwrite pass in one call each.
+// data in blocks of its own, read by the C runtime's fread, which passes each in one call, and
+// written by WriteFile on the file's handle.
 //
 // A console event (Ctrl-C, Ctrl-Break, the console closed) runs its handler on a thread of its
 // own, which cannot remove the output that the main thread still has open (Windows removes no
@@ -22,6 +23,10 @@ namespace {
 
 std::atomic<const wchar_t*> unfinished{nullptr};
 std::atomic<bool> interrupted{false};
+
+// Whether the output is a file on a disk: a device (NUL, a console) or a pipe holds nothing that
+// could pass for an output, and is neither emptied nor removed.
+bool on_disk = false;
 
 // What a program that Ctrl-C ended exits with.
 constexpr UINT interrupted_status = 0xC000013AU; // STATUS_CONTROL_C_EXIT
@@ -86,9 +91,14 @@ bool open_input(const path_char* name) { return reopen(name, L"r", stdin); }
 bool open_output(const path_char* name)
 {
     stop_if_interrupted();
+    on_disk = true;
     unfinished.store(name); // before the file is emptied: an old output about to go is no loss
-    if (reopen(name, L"w", stdout))
+    if (reopen(name, L"w", stdout)) {
+        on_disk = GetFileType(output_handle()) == FILE_TYPE_DISK;
+        if (!on_disk)
+            unfinished.store(nullptr);
         return true;
+    }
     unfinished.store(nullptr);
     return false;
 }
@@ -103,15 +113,21 @@ bool finish_output()
 {
     stop_if_interrupted();
     const wchar_t* name = unfinished.load();
-    if (name && on_network_drive(name) && GetFileType(output_handle()) == FILE_TYPE_DISK && _commit(_fileno(stdout)) != 0)
+    if (name && on_network_drive(name) && _commit(_fileno(stdout)) != 0) // only a file on a disk is unfinished
         return false;
     unfinished.store(nullptr);
     return true;
 }
 
-// Windows removes no file that is still open: stdout lets go of it first.
+// Emptied first, so that no other name of the file (a hard link) keeps the cut bytes; Windows
+// removes no file that is still open, so stdout lets go of it before the removal.
 bool discard_output(const path_char* name)
 {
+    if (!on_disk) {
+        _wfreopen(L"NUL", L"w", stdout);
+        return true;
+    }
+    _chsize(_fileno(stdout), 0);
     _wfreopen(L"NUL", L"w", stdout);
     bool removed = _wremove(name) == 0;
     int error = errno;
@@ -155,7 +171,7 @@ int errno_of(DWORD error)
 }
 
 // Straight to the file's handle: the stream is unbuffered, so nothing of it waits in the C runtime.
-bool write_output(void*, const char* data, std::size_t size)
+bool write_output(void*, const char* data, std::size_t size, bool)
 {
     stop_if_interrupted();
     const HANDLE file = output_handle();

@@ -42,8 +42,11 @@ solved solve_case(byte_source from)
 bool write_case(std::int64_t ans, byte_sink to)
 {
     out.dst = to;
-    return put_line(out, &ans, 1, false, kind_of(ans)) &&
-           kernels->put_line(out, a, n > 0 ? n : 0, true, a_kind); // n <= 0: no values
+    out.last_line = false;
+    if (!put_line(out, &ans, 1, false, kind_of(ans)))
+        return false;
+    out.last_line = true;
+    return kernels->put_line(out, a, n > 0 ? n : 0, true, a_kind); // n <= 0: no values
 }
 
 } // namespace casegen

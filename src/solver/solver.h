@@ -22,9 +22,9 @@ struct solved {
 };
 
 // Where a case's bytes come from and go to, a block at a time. The driver gives the reopened
-// standard input and output (which the synchronised std::cin and std::cout stand for), moved a
-// block a call by the platform's code, so that no C++ library's stream buffer (one character at
-// a time in some) stands in between. The tests put in their own.
+// standard input and output, moved by the platform's code on their descriptors (POSIX) or the C
+// runtime's stream and the file's handle (Windows), a block a call, with no C library's or C++
+// library's buffer between. The tests put in their own.
 struct byte_source {
     // The bytes read (up to `size`), 0 at the end of the input, or -1 when the read failed, with
     // errno saying why: a failure is never taken for the end.
@@ -32,7 +32,9 @@ struct byte_source {
     void* context;
 };
 struct byte_sink {
-    bool (*write)(void* context, const char* data, std::size_t size); // all written and flushed?
+    // All written and flushed? `last`: these bytes end the case's output, so that an output
+    // rewritten in place can be cut to its length before they are written.
+    bool (*write)(void* context, const char* data, std::size_t size, bool last);
     void* context;
 };
 

@@ -62,7 +62,7 @@ CASEGEN_NOINLINE bool put_values(writer& w, const std::int64_t* values, std::int
             e = put_blank(e, blank);
             e = put_value<kind == line_values::any, kind == line_values::below_2_53>(e, *v);
         }
-        if (!w.dst.write(w.dst.context, e, static_cast<std::size_t>(last - e)))
+        if (!hand_over(w, e, static_cast<std::size_t>(last - e), to == end))
             return false;
         from = to;
     } while (from != end);

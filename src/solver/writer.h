@@ -13,8 +13,10 @@ inline constexpr std::size_t write_front = 32; // room below the block for the w
 
 struct writer {
     byte_sink dst;
+    bool last_line; // the line being written ends the output
     char space[write_front + write_block];
 };
+
 
 // What the caller knows of a line's values: each kind spares the writer some tests per value:
 // below 2^26 (so below 10^8) two values share one conversion, and below 2^53 (so below 10^16)
@@ -22,6 +24,12 @@ struct writer {
 enum class line_values { any, non_negative, below_2_53, below_2_26 };
 
 namespace {
+
+// Hands a block of a line to the sink; `line_done`: the block ends the line.
+inline bool hand_over(writer& w, const char* data, std::size_t size, bool line_done)
+{
+    return w.dst.write(w.dst.context, data, size, line_done && w.last_line);
+}
 
 // The kind of values whose bitwise OR is `all_bits`.
 inline line_values kind_of(std::int64_t all_bits)

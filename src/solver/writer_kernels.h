@@ -169,7 +169,7 @@ bool put_blocks(writer& w, const std::int64_t* values, std::int64_t count, Fill 
     do {
         const std::int64_t* to = end - from < values_a_block ? end : from + values_a_block;
         char* e = fill(to == end ? put_line_end(last) : last, from, to);
-        if (!w.dst.write(w.dst.context, e, static_cast<std::size_t>(last - e)))
+        if (!hand_over(w, e, static_cast<std::size_t>(last - e), to == end))
             return false;
         from = to;
     } while (from != end);

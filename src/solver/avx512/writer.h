@@ -127,7 +127,7 @@ bool put_values(writer& w, const std::int64_t* values, std::int64_t count)
             std::memcpy(p, line_end, sizeof line_end - 1);
             p += sizeof line_end - 1;
         }
-        if (!w.dst.write(w.dst.context, begin, static_cast<std::size_t>(p - begin)))
+        if (!hand_over(w, begin, static_cast<std::size_t>(p - begin), to == end))
             return false;
         from = to;
     } while (from != end);
