@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <sys/wait.h>
 
@@ -199,6 +200,31 @@ void lay_out_good_cases()
 
 void expect_good_output(int c) { EXPECT_EQ(get(dir / out(c)), text(good(c).output)) << out(c); }
 
+// The 30 good cases' inputs, with case `big` (if any) a 2 MB case of 256 KiB blocks in and out.
+// The large case's values, each with its blank: read as written, since its limit is the largest.
+const std::string& big_values()
+{
+    static const std::string values = [] {
+        std::string v;
+        for (int i = 0; i < 100010; ++i)
+            v += "1234567890123456789 ";
+        return v;
+    }();
+    return values;
+}
+
+std::vector<std::pair<std::string, std::string>> good_inputs(int big = 0)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int c = 1; c <= 30; ++c)
+        files.push_back({in(c), good(c).input});
+    if (big != 0)
+        files[static_cast<std::size_t>(big - 1)].second = "100010 9223372036854775807\n" + big_values();
+    return files;
+}
+
+std::string big_output() { return text("0\n" + big_values() + "\n"); }
+
 TEST(Run, WritesEveryCaseAndNothingElse)
 {
     reset();
@@ -331,18 +357,39 @@ void expect_errors(const std::string& err, const std::vector<std::string>& start
     EXPECT_FALSE(std::getline(lines, line)) << "unexpected: " << line;
 }
 
+// A device or a FIFO at an output's name that fails a write is reported and left where it is:
+// nothing cut stays in it. Natively, a FIFO whose reader goes away after its first byte (.5.out,
+// a 2 MB output) and a device node of /dev/full's numbers (.6.out, made where the suite is root).
 TEST(Run, FileSystemFaultsAreReportedAndTheRestGoesOn)
 {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "needs /dev/full, a disk that is always full (a chroot without /dev mounted has none)";
     reset();
-    lay_out_good_cases();
+    for (const auto& [name, content] : good_inputs(windows ? 0 : 5))
+        put(name, content);
     fs::remove(dir / in(2));
     fs::create_directory(dir / in(2)); // unreadable input
     fs::create_directory(dir / out(3)); // output name taken by a directory
     fs::create_symlink("/dev/full", dir / out(4)); // output on a full disk
+    const bool fifo = !windows; // wine has no FIFOs to offer a Windows program
+    const bool device = !windows && geteuid() == 0;
+    std::thread reader;
+    if (fifo) {
+        ASSERT_EQ(mkfifo((dir / out(5)).c_str(), 0644), 0);
+        reader = std::thread([] {
+            int fd = open((dir / out(5)).c_str(), O_RDONLY);
+            char first;
+            if (fd != -1 && read(fd, &first, 1) >= 0)
+                close(fd);
+        });
+    }
+    if (device) {
+        ASSERT_EQ(mknod((dir / out(6)).c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    }
 
     result r = run();
+    if (fifo)
+        reader.join();
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     // The Linux C library reads a directory's stream and fails; Windows refuses to open it.
@@ -350,13 +397,17 @@ TEST(Run, FileSystemFaultsAreReportedAndTheRestGoesOn)
     std::vector<std::string> expected{"casegen: " + shown + in(2) + unreadable,
                                       "casegen: " + shown + out(3) + ": cannot open: ",
                                       "casegen: " + shown + out(4) + ": cannot write: "};
-    // Wine takes the link for the device it names, which Windows cannot remove: it stays, and
-    // is named as left.
-    if (windows)
-        expected.push_back("casegen: " + shown + out(4) + ": cannot remove the cut output: ");
+    if (fifo)
+        expected.push_back("casegen: " + shown + out(5) + ": cannot write: Broken pipe");
+    if (device)
+        expected.push_back("casegen: " + shown + out(6) + ": cannot write: No space left on device");
     expect_errors(r.err, expected);
+    EXPECT_TRUE(fs::is_symlink(dir / out(4)));
+    EXPECT_EQ(fifo, fs::is_fifo(dir / out(5)));
+    EXPECT_EQ(device, fs::is_character_file(dir / out(6)));
     for (int c = 5; c <= 30; ++c)
-        expect_good_output(c);
+        if ((c != 5 || !fifo) && (c != 6 || !device))
+            expect_good_output(c);
 }
 
 // A write that fails part-way, here at a file-size limit, must not leave a truncated output
@@ -386,31 +437,6 @@ TEST(Run, OutputCutShortIsRemoved)
         if (c != 5)
             expect_good_output(c);
 }
-
-// The 30 good cases' inputs, with case `big` (if any) a 2 MB case of 256 KiB blocks in and out.
-// The large case's values, each with its blank: read as written, since its limit is the largest.
-const std::string& big_values()
-{
-    static const std::string values = [] {
-        std::string v;
-        for (int i = 0; i < 100010; ++i)
-            v += "1234567890123456789 ";
-        return v;
-    }();
-    return values;
-}
-
-std::vector<std::pair<std::string, std::string>> good_inputs(int big = 0)
-{
-    std::vector<std::pair<std::string, std::string>> files;
-    for (int c = 1; c <= 30; ++c)
-        files.push_back({in(c), good(c).input});
-    if (big != 0)
-        files[static_cast<std::size_t>(big - 1)].second = "100010 9223372036854775807\n" + big_values();
-    return files;
-}
-
-std::string big_output() { return text("0\n" + big_values() + "\n"); }
 
 // Why the native program's system calls cannot be traced here, if they cannot.
 std::optional<std::string> no_tracing()
@@ -640,13 +666,33 @@ struct scratch_mount {
     }
 };
 
+// Writes a sparse old output at `path`: 1 MiB of data, a hole, and 1 MiB of data that ends at
+// `size`.
+void put_sparse(const fs::path& path, off_t size)
+{
+    const std::string data(1 << 20, '7');
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_NE(fd, -1) << path;
+    const off_t tail = size - static_cast<off_t>(data.size());
+    EXPECT_EQ(pwrite(fd, data.data(), data.size(), 0), static_cast<ssize_t>(data.size()));
+    EXPECT_EQ(pwrite(fd, data.data(), data.size(), tail), static_cast<ssize_t>(data.size()));
+    close(fd);
+}
+
+// The blocks that the file system of `path` has free, in bytes.
+std::uint64_t free_bytes(const fs::path& path) { return fs::space(path).free; }
+
 // What stands where an output goes: nothing, a longer output, a shorter one, a hard link, a
-// symlink, a FIFO with a reader, /dev/null, a file without write permission, and a large output
-// over a larger one. An existing output is rewritten where it lies: its other names show the new
-// bytes, a link is written through, and no byte of the old one stays. Natively strace shows the
-// way taken: no open empties an output; ext4 zeroes the old bytes in place, tmpfs (which cannot)
-// empties the file, FUSE does what the file system under it does.
-void replace_what_stands(const std::string& type)
+// symlink, a FIFO with a reader, /dev/null, a file without write permission, a large output over
+// a larger one, and a sparse one with a hole larger than the file system (1 TiB; 1 GiB on FUSE,
+// over a disk of its own). An existing output is rewritten where it lies: its other names show
+// the new bytes, a link is written through, no byte of the old one stays, and its holes take no
+// space. Natively strace shows the way taken: no open empties an output; ext4 zeroes the old bytes
+// in place, tmpfs (which cannot) empties the file, FUSE does what the file system under it does.
+// On FUSE, a file that grew behind the mount, whose size the kernel still has as it was (its
+// attributes kept for an hour), is cut to its new length all the same (.11.out, `behind` the
+// mount).
+void replace_what_stands(const std::string& type, const fs::path& behind = {})
 {
     const std::string longer = std::string(10000, '9') + "\n";
     for (const auto& [name, content] : good_inputs(5))
@@ -669,6 +715,15 @@ void replace_what_stands(const std::string& type)
     put(out(9), longer);
     fs::permissions(dir / out(9), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const bool writable_anyway = geteuid() == 0; // root writes any file, under wine too
+    put_sparse(dir / out(10), type == "fuse" ? off_t{1} << 30 : off_t{1} << 40);
+    if (!behind.empty()) {
+        put(out(11), "x\n");
+        EXPECT_EQ(fs::file_size(dir / out(11)), 2u); // the size that the kernel keeps
+        std::ofstream(behind / out(11), std::ios::binary) << std::string(3 << 20, '6') << "\n";
+    }
+    const std::uint64_t free_before = free_bytes(dir);
+
+    auto whole = [](int c) { return c == 5 ? big_output() : text(good(c).output); };
 
     // What a reader of the FIFO .7.out reads during a run; a read that casegen never met is ended.
     std::string from_fifo;
@@ -686,9 +741,13 @@ void replace_what_stands(const std::string& type)
         return r;
     };
     result r = run_with_reader({});
+    // The old outputs took more than the new ones; 1 MiB for the file system's own bookkeeping.
+    EXPECT_GE(free_bytes(dir) + (1 << 20), free_before) << "the sparse .10.out's hole was allocated";
+    if (!behind.empty()) {
+        EXPECT_EQ(get(behind / out(11)), whole(11)) << "the file that grew behind the mount";
+    }
     EXPECT_EQ(r.status, writable_anyway ? 0 : 1);
     EXPECT_EQ(r.err, writable_anyway ? "" : text("casegen: " + shown + out(9) + ": cannot open: Permission denied\n"));
-    auto whole = [](int c) { return c == 5 ? big_output() : text(good(c).output); };
     for (int c = 1; c <= 30; ++c) {
         if (c == 7 && fifo) {
             EXPECT_TRUE(fs::is_fifo(dir / out(7)));
@@ -748,10 +807,10 @@ TEST(Run, OutputsReplaceWhatStandsThereOnTmpfs)
 TEST(Run, OutputsReplaceWhatStandsThereOnFuse)
 {
     reset();
-    failing_mount mount({{"README", "the suite's FUSE file system\n"}}, {}, dir);
+    failing_mount mount({{"README", "the suite's FUSE file system\n"}}, {"-o", "attr_timeout=3600"}, dir);
     if (!mount.why_not.empty())
         GTEST_SKIP() << mount.why_not;
-    replace_what_stands("fuse");
+    replace_what_stands("fuse", mount.files);
 }
 
 // SIGKILL, which no program can handle, at moments spread over a whole run, on ext4, where the
@@ -801,8 +860,13 @@ TEST(Run, KilledRunLeavesNoOldTail)
 
 // A failure of the calls that rewrite in place is reported as a write's and leaves no output cut
 // or mixed: the zeroing of the old bytes (.3.out), the cut to the new length (.4.out). Where the
-// zeroing is not supported (.6.out) the output is emptied instead, and written whole. strace
-// injects the failures, since no file system here fails these calls on demand.
+// zeroing is refused for any other reason than an I/O error (not supported, no space for it on a
+// full Btrfs or a reflinked XFS file, a quota, ...) or the old data cannot be found (.6.out), the
+// output is emptied instead, as "w" would, and written whole. A new output (.7.out) whose open
+// fails after its creation is removed again, and an output that is hard-linked (.8.out) or a
+// symlink (.9.out) and cannot be written is emptied before its name goes, so that no cut file
+// stays at its other name. strace injects the failures, since no file system here fails these
+// calls on demand.
 TEST(Run, FailedRewritesInPlaceAreReported)
 {
     if (auto why = no_tracing())
@@ -815,29 +879,49 @@ TEST(Run, FailedRewritesInPlaceAreReported)
         std::string call;
         std::string error;
         std::string message; // none: written whole all the same
+        std::string when = "1+1";
     };
     const injected table[] = {
         {3, "fallocate", "EIO", ": cannot write: Input/output error"},
         {4, "ftruncate", "EIO", ": cannot write: Input/output error"},
         {6, "fallocate", "EOPNOTSUPP", ""},
+        {6, "fallocate", "ENOSPC", ""},
+        {6, "fallocate", "EDQUOT", ""},
+        {6, "fallocate", "EPERM", ""},
+        {6, "fallocate", "EINVAL", ""},
+        {6, "lseek", "EINVAL", "", "1"}, // SEEK_DATA
+        {7, "%fstat", "EIO", ": cannot open: Input/output error"},
+        {8, "write", "ENOSPC", ": cannot write: No space left on device", "2"},
+        {9, "write", "ENOSPC", ": cannot write: No space left on device", "2"},
     };
+    const std::string earlier = "from an earlier run, longer than the new one\n";
     for (const injected& row : table) {
         SCOPED_TRACE(row.call + " failing with " + row.error + " on " + out(row.c));
+        for (const auto& e : fs::directory_iterator(dir)) // the mount point stays
+            fs::remove_all(e.path());
         lay_out_good_cases();
         for (int c = 1; c <= 30; ++c)
-            put(out(c), "from an earlier run, longer than the new one\n");
+            put(out(c), earlier);
+        fs::remove(dir / out(7)); // made by the run
+        fs::create_hard_link(dir / out(8), dir / "link-8");
+        fs::rename(dir / out(9), dir / "target-9");
+        fs::create_symlink("target-9", dir / out(9));
         how traced;
         traced.wrapper = {"strace", "-qq", "-o", "/dev/null", "-e", "trace=" + row.call,
-                          "-e", "inject=" + row.call + ":error=" + row.error, "-P", (dir / out(row.c)).string()};
+                          "-e", "inject=" + row.call + ":error=" + row.error + ":when=" + row.when,
+                          "-P", (dir / (row.c == 9 ? "target-9" : out(row.c))).string()}; // the file itself
         result r = run(traced);
         EXPECT_EQ(r.status, row.message.empty() ? 0 : 1);
         EXPECT_EQ(r.err, row.message.empty() ? "" : "casegen: " + shown + out(row.c) + row.message + "\n");
         for (int c = 1; c <= 30; ++c) {
             if (c == row.c && !row.message.empty())
-                EXPECT_FALSE(fs::exists(dir / out(c))) << out(c);
+                EXPECT_FALSE(fs::exists(fs::symlink_status(dir / out(c)))) << out(c);
             else
                 expect_good_output(c);
         }
+        const bool failed = !row.message.empty();
+        EXPECT_EQ(get(dir / "link-8"), failed && row.c == 8 ? "" : text(good(8).output)) << "the other name of .8.out";
+        EXPECT_EQ(get(dir / "target-9"), failed && row.c == 9 ? "" : text(good(9).output)) << "what .9.out leads to";
     }
 }
 
@@ -962,9 +1046,11 @@ std::string without_emulators_words(const std::string& err)
 // stopped while reading leaves that case's output alone. The file system holds the k-th read or
 // write request of one file until the signal has been sent, so each row stops the run at the
 // same point every time. One row's file system cannot remove a file still open, so the output must
-// be let go of first. SIGKILL, which no program can handle, leaves the output it was writing, but
-// as the new head followed by NUL bytes (or the head alone where the old one was emptied), never
-// on the old output's tail.
+// be let go of first. Where the output is a hard link or a symlink, its other name (the file it
+// leads to) is left empty, not cut. SIGKILL, which no program can handle, leaves the output it was
+// writing, but as the new head followed by NUL bytes (or the head alone where the old one was
+// emptied), never on the old output's tail: after the zeroing of a sparse old output, with its hole
+// still a hole; and, at its last block, with nothing past its new length.
 TEST(Run, InterruptedRunLeavesNoCutOutput)
 {
     // Windows runs a console event's handler on a thread of its own, which the main thread heeds
@@ -979,8 +1065,10 @@ TEST(Run, InterruptedRunLeavesNoCutOutput)
         int k;
         int c; // the case it stops in
         bool writing;
-        std::string rule = ""; // one more of the file system's
+        std::string rule = "";   // one more of the file system's
+        std::string layout = ""; // what .5.out is: "sparse", "hard link", "symlink" (to target-5)
     };
+    // k = -1 holds the write of the new output's last byte instead of the k-th request.
     const stop table[] = {
         {SIGINT, out(5), 3, 5, true},
         {SIGTERM, in(5), 1, 5, false},
@@ -992,14 +1080,19 @@ TEST(Run, InterruptedRunLeavesNoCutOutput)
         {SIGKILL, out(5), 1, 5, true},
         {SIGKILL, out(5), 6, 5, true},
         {SIGKILL, out(30), 2, 30, true},
+        {SIGINT, out(5), 3, 5, true, "", "hard link"},
+        {SIGTERM, "target-5", 2, 5, true, "", "symlink"},
+        {SIGKILL, out(5), 1, 5, true, "", "sparse"},
+        {SIGKILL, out(5), -1, 5, true},
     };
     // .5.out's earlier output is longer than the new one, so that a tail of it would show.
     auto earlier = [](int c) {
         return c == 5 ? std::string(3 << 20, '7') + "\n" : std::string("from an earlier run\n");
     };
     for (const stop& row : table) {
-        SCOPED_TRACE("signal " + std::to_string(row.signal) + " at request " + std::to_string(row.k) + " of " +
-                     row.held + " " + row.rule);
+        SCOPED_TRACE("signal " + std::to_string(row.signal) + " at " +
+                     (row.k == -1 ? "the last byte" : "request " + std::to_string(row.k)) + " of " + row.held + " " +
+                     row.rule + " " + row.layout);
         reset();
         auto files = good_inputs(5);
         for (int c = 1; c <= 30; ++c)
@@ -1009,12 +1102,24 @@ TEST(Run, InterruptedRunLeavesNoCutOutput)
             fs::remove(handshake + end);
             ASSERT_EQ(mkfifo((handshake + end).c_str(), 0600), 0);
         }
-        std::vector<std::string> rules{"hold:" + row.held + ":" + std::to_string(row.k)};
+        const std::string last_byte = std::to_string(big_output().size() - 1);
+        std::vector<std::string> rules{row.k == -1 ? "holdbyte:" + row.held + ":" + last_byte
+                                                   : "hold:" + row.held + ":" + std::to_string(row.k)};
         if (!row.rule.empty())
             rules.push_back(row.rule);
         failing_mount mount(files, rules, dir);
         if (!mount.why_not.empty())
             GTEST_SKIP() << mount.why_not;
+        const fs::path other = mount.files / (row.layout == "symlink" ? "target-5" : "link-5"); // behind the mount
+        const off_t sparse_size = off_t{64} << 20;
+        if (row.layout == "sparse") {
+            put_sparse(mount.files / out(5), sparse_size);
+        } else if (row.layout == "hard link") {
+            fs::create_hard_link(mount.files / out(5), other);
+        } else if (row.layout == "symlink") {
+            fs::rename(mount.files / out(5), other);
+            fs::create_symlink("target-5", mount.files / out(5));
+        }
 
         int held = open((handshake + "-held").c_str(), O_RDONLY | O_NONBLOCK);
         pid_t pid = start();
@@ -1033,14 +1138,27 @@ TEST(Run, InterruptedRunLeavesNoCutOutput)
         EXPECT_EQ(without_emulators_words(r.err), "");
         for (int c = 1; c <= 30; ++c) {
             const std::string whole = c == 5 ? big_output() : text(good(c).output);
-            if (c < row.c)
+            if (c < row.c) {
                 EXPECT_EQ(get(dir / out(c)), whole) << out(c);
-            else if (c == row.c && row.writing && row.signal == SIGKILL)
-                EXPECT_TRUE(new_head_then_zeros(get(dir / out(c)), whole)) << out(c) << " holds more than the new head";
-            else if (c == row.c && row.writing)
-                EXPECT_FALSE(fs::exists(dir / out(c))) << out(c) << " was cut";
-            else
+            } else if (c == row.c && row.writing && row.signal == SIGKILL) {
+                const std::string file = get(dir / out(c));
+                EXPECT_TRUE(new_head_then_zeros(file, whole)) << out(c) << " holds more than the new head";
+                if (row.k == -1) {
+                    EXPECT_LE(file.size(), whole.size()) << out(c) << " goes on past its new length";
+                }
+            } else if (c == row.c && row.writing) {
+                EXPECT_FALSE(fs::exists(fs::symlink_status(dir / out(c)))) << out(c) << " was cut";
+            } else {
                 EXPECT_EQ(get(dir / out(c)), earlier(c)) << out(c);
+            }
+        }
+        if (row.layout == "hard link" || row.layout == "symlink") {
+            EXPECT_EQ(get(other), "") << other << ", the other name of the cut .5.out";
+        }
+        if (row.layout == "sparse") {
+            struct stat st {};
+            stat((mount.files / out(5)).c_str(), &st);
+            EXPECT_LT(st.st_blocks * 512, sparse_size / 4) << "the sparse .5.out's hole was allocated";
         }
     }
 }
@@ -1091,7 +1209,7 @@ TEST(Run, InterruptedWhileAnOutputWaitsForItsReader)
         EXPECT_FALSE(fs::exists(dir / out(c))) << out(c);
 }
 
-// Every read, write, open, close, zeroing and cut that casegen makes on a case's files is
+// Every read, write, open, close, fstat, seek, zeroing and cut that casegen makes on a case's files is
 // interrupted once (EINTR): each is made again and counts as no failure. (A real interrupted close
 // has let go of its descriptor on Linux, and fails the output; strace's leaves it open, so fsync
 // is asked what the close would have said.) The EINTRs are injected by strace, since with
@@ -1107,7 +1225,7 @@ TEST(Run, InterruptedCallsAreMadeAgain)
         put(out(c), std::string(3 << 20, '8') + "\n");
 
     how traced;
-    const std::string calls = "read,write,openat,close,fallocate,ftruncate";
+    const std::string calls = "read,write,openat,close,fallocate,ftruncate,%fstat,lseek";
     traced.wrapper = {"strace", "-qq", "-o", "/dev/null", "-e", "trace=" + calls,
                       "-e", "inject=" + calls + ":error=EINTR:when=1+2"};
     for (int c = 1; c <= 30; ++c)

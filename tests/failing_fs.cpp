@@ -1,8 +1,12 @@
 // A FUSE file system that fails on demand, for the end-to-end suite: no disk here fails when
 // asked to. It serves the files of SOURCE (regular files, links, FIFOs), flat, at MOUNTPOINT,
 // with direct I/O so that every read(2) and write(2) of the program reaches it, and no page cache
-// hides a failure; fallocate(2) is passed on to SOURCE's file system.
-//   failing_fs SOURCE MOUNTPOINT [RULE...]    (in the foreground until SIGTERM, then unmounts)
+// hides a failure; fallocate(2), and lseek(2)'s SEEK_DATA and SEEK_HOLE, are passed on to
+// SOURCE's file system.
+//   failing_fs SOURCE MOUNTPOINT [-o OPTIONS] [RULE...]   (in the foreground until SIGTERM, then
+//                                                          unmounts)
+// OPTIONS are FUSE's mount options (attr_timeout=3600: the kernel keeps a file's attributes,
+// its size among them, for an hour, however the file changes behind the mount).
 // A file whose name starts with a number K and a '-' serves its first K bytes, and every read
 // from byte K on fails with EIO, as a failing disk's does. The rules, for the file NAME:
 //   close:NAME   its close (flush) and fsync fail with EIO, the file cut to half its size first,
@@ -18,6 +22,7 @@
 //   full:NAME    every write fails with ENOSPC
 //   hold:NAME:K  its K-th read or write request waits until the test says go: the file system
 //                writes a byte to the FIFO SOURCE-held, then reads the FIFO SOURCE-go to its end
+//   holdbyte:NAME:B  the same for its first read or write request that covers byte B (from 0)
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
 
@@ -106,11 +111,8 @@ int refuse(fuse_file_info* fi, int error)
 }
 
 // The test's handshake: it is told the request is here, then says when it may go on.
-void hold(const char* path)
+void handshake()
 {
-    rule* r = find("hold", path);
-    if (!r || ++r->seen != r->k)
-        return;
     int held = open((source + "-held").c_str(), O_WRONLY);
     if (held >= 0) {
         ssize_t ignored = write(held, "h", 1);
@@ -123,6 +125,16 @@ void hold(const char* path)
         while (read(go, &c, 1) > 0) {
         }
         close(go);
+    }
+}
+
+void hold(const char* path, std::size_t size, off_t offset)
+{
+    if (rule* r = find("hold", path); r && ++r->seen == r->k)
+        handshake();
+    if (rule* r = find("holdbyte", path); r && r->seen == 0 && offset <= r->k && r->k - offset < static_cast<off_t>(size)) {
+        r->seen = 1;
+        handshake();
     }
 }
 
@@ -183,7 +195,7 @@ int change_times(const char*, const timespec*, fuse_file_info*) { return 0; }
 
 int read_file(const char* path, char* buf, std::size_t size, off_t offset, fuse_file_info* fi)
 {
-    hold(path);
+    hold(path, size, offset);
     char* end = nullptr;
     const char* name = path + 1;
     long long fail_at = std::strtoll(name, &end, 10);
@@ -198,7 +210,7 @@ int read_file(const char* path, char* buf, std::size_t size, off_t offset, fuse_
 
 int write_file(const char* path, const char* buf, std::size_t size, off_t offset, fuse_file_info* fi)
 {
-    hold(path);
+    hold(path, size, offset);
     if (find("full", path))
         return -ENOSPC;
     ssize_t put = pwrite(static_cast<int>(fi->fh), buf, size, offset);
@@ -225,6 +237,12 @@ int sync_file(const char* path, int, fuse_file_info* fi)
 int allocate(const char*, int mode, off_t offset, off_t length, fuse_file_info* fi)
 {
     return fallocate(static_cast<int>(fi->fh), mode, offset, length) == 0 ? 0 : -errno;
+}
+
+off_t seek_file(const char*, off_t offset, int whence, fuse_file_info* fi)
+{
+    off_t at = lseek(static_cast<int>(fi->fh), offset, whence);
+    return at == -1 ? -errno : at;
 }
 
 int release_file(const char* path, fuse_file_info* fi)
@@ -282,7 +300,14 @@ int main(int argc, char** argv)
     }
     source = argv[1];
     mountpoint = argv[2];
-    for (int i = 3; i < argc; ++i) { // KIND:NAME or KIND:NAME:K
+    int first_rule = 3;
+    std::string options = "default_permissions";
+    if (argc > 4 && std::strcmp(argv[3], "-o") == 0) {
+        options += ",";
+        options += argv[4];
+        first_rule = 5;
+    }
+    for (int i = first_rule; i < argc; ++i) { // KIND:NAME or KIND:NAME:K
         rule r;
         const char* name = std::strchr(argv[i], ':');
         if (!name)
@@ -311,6 +336,7 @@ int main(int argc, char** argv)
     ops.release = release_file;
     ops.unlink = remove_file;
     ops.fallocate = allocate;
+    ops.lseek = seek_file;
     ops.readlink = read_link;
     ops.symlink = make_symlink;
     ops.link = make_link;
@@ -318,6 +344,6 @@ int main(int argc, char** argv)
     // Foreground and single-threaded (a held request holds every other); the permissions of the
     // files' modes.
     char* args[] = {argv[0], const_cast<char*>("-f"), const_cast<char*>("-s"), const_cast<char*>("-o"),
-                    const_cast<char*>("default_permissions"), argv[2], nullptr};
+                    options.data(), argv[2], nullptr};
     return fuse_main(6, args, &ops, nullptr);
 }
