@@ -4,7 +4,7 @@
 //
 // An output that exists is rewritten where it lies, not emptied: emptying frees all its blocks,
 // which on a file system mounted with `discard` waits for the disk, and has ext4 write the file
-// back at its close. Its old data is zeroed first, their blocks kept and its holes left holes, so
+// back at its close. Its old data is zeroed first, its blocks kept and its holes left holes, so
 // that a run killed before the end leaves the new head followed by NUL bytes, never the old tail;
 // where the file system cannot, it is emptied. Only a regular file is cut or removed: a FIFO or a
 // device holds nothing that could pass for an output.
