@@ -111,7 +111,9 @@ inline reference_result reference(const std::string& input)
     const std::string& text = input;
 #endif
     const char* const spaces = " \t\n\v\f\r";
-    auto line_of = [&](std::size_t at) { return 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'); };
+    auto line_of = [&](std::size_t at) {
+        return 1 + static_cast<long>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    };
     auto rejected = [](long line, const std::string& message, std::size_t needed) {
         return reference_result{{false, std::to_string(line) + ": " + message}, needed};
     };
