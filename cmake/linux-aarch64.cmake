@@ -1,6 +1,7 @@
 # Cross-builds for 64-bit ARM Linux with Debian's g++-aarch64-linux-gnu: the instruction set of
-# Apple-silicon Macs and of Windows and Linux on ARM, where char is unsigned and the number code
-# runs on NEON (on words with CASEGEN_SIMD=OFF). Static, so that qemu's aarch64 emulation
+# Apple-silicon Macs and of Windows and Linux on ARM, where the number code runs on NEON (on words
+# with CASEGEN_SIMD=OFF). char is unsigned in Linux's ABI for it, signed in Apple's and Windows'
+# (the aarch64-signed-char preset builds with -fsigned-char). Static, so that qemu's aarch64 emulation
 # (registered with binfmt_misc by tools/setup-qemu.sh) runs the programs with no ARM libraries
 # installed.
 set(CMAKE_SYSTEM_NAME Linux)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tools/apt-backports.sh on scratch trees laid out as Debian 12 machines lay out apt: the entry it
 # writes for one-line and for deb822 sources, a leftover empty entry written again, a usable one
-# left alone, and a machine with no entry for the release refused.
+# left alone, and a machine with no entry for the release refused; and as Ubuntu 24.04 lays it out,
+# with the backports among its own suites: no entry written.
 #   apt-backports.sh SOURCE
 set -euo pipefail
 script=$1/tools/apt-backports.sh
@@ -92,6 +93,17 @@ printf 'Types: deb\nURIs: http://old.example/debian\nSuites: bookworm\nComponent
   >"$root/etc/apt/sources.list.d/old.sources"
 expect disabled 1 '(none)'
 grep -q 'no apt entry for bookworm' "$root.err" || { echo "FAIL disabled: $(cat "$root.err")"; failed=$((failed + 1)); }
+
+lay ubuntu
+printf 'PRETTY_NAME="Ubuntu 24.04.1 LTS"\nVERSION_CODENAME=noble\nID=ubuntu\n' >"$root/etc/os-release"
+cat >"$root/etc/apt/sources.list.d/ubuntu.sources" <<'L'
+Types: deb
+URIs: http://archive.mirror.example/ubuntu/
+Suites: noble noble-updates noble-backports
+Components: main universe restricted multiverse
+Signed-By: /usr/share/keyrings/ubuntu-archive-keyring.gpg
+L
+expect ubuntu 0 '(none)'
 
 echo "$((n - failed)) passed, $failed failed"
 [ "$failed" = 0 ]

@@ -10,6 +10,9 @@
 set -euo pipefail
 casegen=$1 dir=$2 samples=$3
 command -v qemu-x86_64 >/dev/null || { echo "skipped: no qemu-x86_64 (tools/setup-qemu.sh installs it)"; exit 77; }
+# Its instruction log and CPU models as qemu 10 has them: an older one (Ubuntu 24.04's 8.2) is not read.
+version=$(qemu-x86_64 --version | head -n 1 | sed -E 's/.*version ([0-9]+).*/\1/')
+[ "$version" -ge 10 ] || { echo "skipped: baseline-isa reads qemu 10's instruction log; this qemu is $version"; exit 77; }
 log=$dir-qemu.log
 trap 'rm -rf "$dir" "$dir-first" "$log"' EXIT
 rm -rf "$dir" "$dir-first" && mkdir -p "$dir"

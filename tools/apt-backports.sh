@@ -2,7 +2,8 @@
 # Makes sure apt has an entry for this release's backports, on the archive the machine already
 # uses: found in deb822 files (sources.list.d/*.sources, as container images have) or in one-line
 # entries (sources.list and sources.list.d/*.list, as Debian's installer writes them). Prints the
-# entry's path when it wrote one, and nothing when a usable one was there. An entry left empty or
+# entry's path when it wrote one, and nothing when a usable one was there (its own, or one of the
+# machine's: Ubuntu's sources name the backports suite themselves). An entry left empty or
 # broken by an earlier run is written again; a new entry is put in place by a rename, so that no
 # run leaves half of one. ROOT (default /) is where etc/ is, so that a scratch tree can stand in.
 #   apt-backports.sh [ROOT]
@@ -56,6 +57,11 @@ entries() {
          END { flush() }' "$f"
   done
 }
+
+# The machine's own entry for the backports, where it has one.
+if entries | awk -v b="$codename-backports" '{ for (i = 3; i <= NF; i++) if ($i == b) found = 1 } END { exit !found }'; then
+  exit 0
+fi
 
 # The release's own suite first; a mirror of its updates would do as well.
 found=$(entries | awk -v c="$codename" '
