@@ -411,7 +411,8 @@ TEST(Run, FileSystemFaultsAreReportedAndTheRestGoesOn)
 }
 
 // A write that fails part-way, here at a file-size limit, must not leave a truncated output
-// that looks like a real one.
+// that looks like a real one, under any name: .5.out is hard-linked, and its other name is left
+// empty.
 TEST(Run, OutputCutShortIsRemoved)
 {
     reset();
@@ -421,6 +422,7 @@ TEST(Run, OutputCutShortIsRemoved)
         big += "1000000000000000000\n"; // 600 kB of output
     put(in(5), big);
     put(out(5), "from an earlier run\n");
+    fs::create_hard_link(dir / out(5), dir / "link-5");
 
     // The native program meets the limit with SIGXFSZ at its default, as users start it. Windows has
     // no such signal, but under wine it reaches wine itself, which it would kill: ignored there, the
@@ -433,6 +435,7 @@ TEST(Run, OutputCutShortIsRemoved)
     EXPECT_EQ(r.out, "");
     expect_errors(r.err, {"casegen: " + shown + out(5) + ": cannot write: " + (windows ? "" : "File too large")});
     EXPECT_FALSE(fs::exists(dir / out(5)));
+    EXPECT_EQ(get(dir / "link-5"), "") << "the other name of the cut .5.out";
     for (int c = 1; c <= 30; ++c)
         if (c != 5)
             expect_good_output(c);
@@ -687,7 +690,7 @@ std::uint64_t free_bytes(const fs::path& path) { return fs::space(path).free; }
 // a larger one, and a sparse one with a hole larger than the file system (1 TiB; 1 GiB on FUSE,
 // over a disk of its own). An existing output is rewritten where it lies: its other names show
 // the new bytes, a link is written through, no byte of the old one stays, and its holes take no
-// space. Natively strace shows the way taken: no open empties an output; ext4 zeroes the old bytes
+// space (on ext4 and tmpfs, whose free space is the suite's own). Natively strace shows the way taken: no open empties an output; ext4 zeroes the old bytes
 // in place, tmpfs (which cannot) empties the file, FUSE does what the file system under it does.
 // On FUSE, a file that grew behind the mount, whose size the kernel still has as it was (its
 // attributes kept for an hour), is cut to its new length all the same (.11.out, `behind` the
@@ -741,8 +744,12 @@ void replace_what_stands(const std::string& type, const fs::path& behind = {})
         return r;
     };
     result r = run_with_reader({});
-    // The old outputs took more than the new ones; 1 MiB for the file system's own bookkeeping.
-    EXPECT_GE(free_bytes(dir) + (1 << 20), free_before) << "the sparse .10.out's hole was allocated";
+    // The old outputs took more than the new ones; 1 MiB for the file system's own bookkeeping. (The
+    // FUSE file system reports no space of its own, and the disk under it is shared: its sparse
+    // output's hole is checked by the interruptions' table.)
+    if (type != "fuse") {
+        EXPECT_GE(free_bytes(dir) + (1 << 20), free_before) << "the sparse .10.out's hole was allocated";
+    }
     if (!behind.empty()) {
         EXPECT_EQ(get(behind / out(11)), whole(11)) << "the file that grew behind the mount";
     }
