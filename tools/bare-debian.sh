@@ -3,7 +3,7 @@
 # trixie, ...) made by debootstrap --variant=minbase in DIR from the archive this machine's apt
 # already uses, with one-line apt sources (as Debian's installer writes), /proc, /sys, /dev and a
 # tmpfs /tmp, and a clone of this repository's HEAD at /root/casegen. The test command (.ci/run)
-# runs from env -i: no locale, a bare PATH. Then the first command, whose 30 outputs must be the
+# runs from env -i: no locale, a bare PATH (and this machine's CA certificates for Node.js). Then the first command, whose 30 outputs must be the
 # ones the straightforward stream program (built by the tests) writes for data/. Needs root and
 # debootstrap; a DIR made by an earlier run is used again (its packages stay, the clone is made
 # anew).
@@ -23,6 +23,13 @@ if [ ! -x "$root/usr/bin/apt-get" ]; then
   debootstrap --variant=minbase "$release" "$root" "$archive"
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# And, as its resolver, this machine's CA certificates, given to Node.js as extra ones: a network
+# that reaches the npm registry through a TLS proxy of its own needs them.
+ca=()
+if [ -f /etc/ssl/certs/ca-certificates.crt ]; then
+  cp /etc/ssl/certs/ca-certificates.crt "$root/etc/casegen-host-ca.crt"
+  ca=(NODE_EXTRA_CA_CERTS=/etc/casegen-host-ca.crt)
+fi
 
 mounted=()
 cleanup() {
@@ -36,7 +43,7 @@ mount -t tmpfs tmpfs "$root/tmp" && mounted+=("$root/tmp")
 
 rm -rf "$root/root/casegen"
 git clone -q "$repo" "$root/root/casegen"
-in_chroot() { chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin CI=true "$@"; }
+in_chroot() { chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin CI=true "${ca[@]}" "$@"; }
 
 start=$SECONDS
 in_chroot bash /root/casegen/.ci/run
