@@ -11,8 +11,10 @@
 #include <poll.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/sysmacros.h> // makedev; <sys/types.h> has it elsewhere
+#endif
 #include <sys/wait.h>
 
 #include <algorithm>
