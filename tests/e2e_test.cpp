@@ -692,8 +692,9 @@ std::uint64_t free_bytes(const fs::path& path) { return fs::space(path).free; }
 // a larger one, and a sparse one with a hole larger than the file system (1 TiB; 1 GiB on FUSE,
 // over a disk of its own). An existing output is rewritten where it lies: its other names show
 // the new bytes, a link is written through, no byte of the old one stays, and its holes take no
-// space (on ext4 and tmpfs, whose free space is the suite's own). Natively strace shows the way taken: no open empties an output; ext4 zeroes the old bytes
-// in place, tmpfs (which cannot) empties the file, FUSE does what the file system under it does.
+// space (on ext4 and tmpfs, whose free space is the suite's own). Natively strace shows the way
+// taken: no open empties an output; ext4 zeroes the old bytes in place, tmpfs (which cannot)
+// empties the file, FUSE does what the file system under it does.
 // On FUSE, a file that grew behind the mount, whose size the kernel still has as it was (its
 // attributes kept for an hour), is cut to its new length all the same (.11.out, `behind` the
 // mount).
@@ -1218,10 +1219,10 @@ TEST(Run, InterruptedWhileAnOutputWaitsForItsReader)
         EXPECT_FALSE(fs::exists(dir / out(c))) << out(c);
 }
 
-// Every read, write, open, close, fstat, seek, zeroing and cut that casegen makes on a case's files is
-// interrupted once (EINTR): each is made again and counts as no failure. (A real interrupted close
-// has let go of its descriptor on Linux, and fails the output; strace's leaves it open, so fsync
-// is asked what the close would have said.) The EINTRs are injected by strace, since with
+// Every read, write, open, close, fstat, seek, zeroing and cut that casegen makes on a case's files
+// is interrupted once (EINTR): each is made again and counts as no failure. (A real interrupted
+// close has let go of its descriptor on Linux, and fails the output; strace's leaves it open, so
+// fsync is asked what the close would have said.) The EINTRs are injected by strace, since with
 // casegen's own handlers restarting calls the kernel gives none on demand.
 TEST(Run, InterruptedCallsAreMadeAgain)
 {

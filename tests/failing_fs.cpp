@@ -130,9 +130,10 @@ void handshake()
 
 void hold(const char* path, std::size_t size, off_t offset)
 {
-    if (rule* r = find("hold", path); r && ++r->seen == r->k)
+    if (rule* k_th = find("hold", path); k_th && ++k_th->seen == k_th->k)
         handshake();
-    if (rule* r = find("holdbyte", path); r && r->seen == 0 && offset <= r->k && r->k - offset < static_cast<off_t>(size)) {
+    rule* r = find("holdbyte", path);
+    if (r && r->seen == 0 && offset <= r->k && r->k - offset < static_cast<off_t>(size)) {
         r->seen = 1;
         handshake();
     }

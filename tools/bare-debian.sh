@@ -3,10 +3,10 @@
 # trixie, ...) made by debootstrap --variant=minbase in DIR from the archive this machine's apt
 # already uses, with one-line apt sources (as Debian's installer writes), /proc, /sys, /dev and a
 # tmpfs /tmp, and a clone of this repository's HEAD at /root/casegen. The test command (.ci/run)
-# runs from env -i: no locale, a bare PATH (and this machine's CA certificates for Node.js). Then the first command, whose 30 outputs must be the
-# ones the straightforward stream program (built by the tests) writes for data/. Needs root and
-# debootstrap; a DIR made by an earlier run is used again (its packages stay, the clone is made
-# anew).
+# runs from env -i: no locale, a bare PATH (and this machine's CA certificates for Node.js). Then
+# the first command, whose 30 outputs must be the ones the straightforward stream program (built
+# by the tests) writes for data/. Needs root and debootstrap; a DIR made by an earlier run is used
+# again (its packages stay, the clone is made anew).
 #   tools/bare-debian.sh RELEASE [DIR]    (DIR defaults to /srv/casegen-RELEASE)
 set -euo pipefail
 release=${1:?usage: tools/bare-debian.sh RELEASE [DIR]}

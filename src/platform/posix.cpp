@@ -80,12 +80,13 @@ bool onto(int fd, int target)
     return moved != -1;
 }
 
-// Makes `fd`, just opened on `name`, descriptor 1 and learns what it is; a regular file becomes
-// the unfinished output. Where that fails, a file that this open `created` is removed again, so
-// that the directory is as it was.
-bool take_output(int fd, const char* name, bool created)
+// Makes `fd`, just opened on `name`, descriptor 1, learns what it is and, where it was opened
+// `nonblocking`, makes its writes block again; a regular file becomes the unfinished output. Where
+// that fails, a file that this open `created` is removed again, so that the directory is as it was.
+bool take_output(int fd, const char* name, bool created, bool nonblocking = false)
 {
-    if (onto(fd, STDOUT_FILENO) && retrying([] { return fstat(STDOUT_FILENO, &opened); }) == 0) {
+    if (onto(fd, STDOUT_FILENO) && retrying([] { return fstat(STDOUT_FILENO, &opened); }) == 0 &&
+        (!nonblocking || fcntl(STDOUT_FILENO, F_SETFL, 0) != -1)) {
         regular = S_ISREG(opened.st_mode);
         in_place = regular && !created;
         if (regular)
@@ -190,14 +191,7 @@ bool open_output(const path_char* name)
             opened_one = fd != -1 && take_output(fd, name, true);
         } else {
             fd = retrying([&] { return open(name, O_WRONLY | O_CREAT | O_NONBLOCK, 0666); });
-            opened_one = fd != -1 && take_output(fd, name, false);
-            if (opened_one && fcntl(STDOUT_FILENO, F_SETFL, 0) == -1) {
-                int error = errno;
-                close(STDOUT_FILENO);
-                unfinished.store(nullptr);
-                errno = error;
-                opened_one = false;
-            }
+            opened_one = fd != -1 && take_output(fd, name, false, true);
         }
         int error = errno;
         sigprocmask(SIG_SETMASK, &was, nullptr);

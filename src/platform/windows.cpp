@@ -112,8 +112,8 @@ bool clear_output() { return true; }
 bool finish_output()
 {
     stop_if_interrupted();
-    const wchar_t* name = unfinished.load();
-    if (name && on_network_drive(name) && _commit(_fileno(stdout)) != 0) // only a file on a disk is unfinished
+    const wchar_t* name = unfinished.load(); // only a file on a disk is unfinished
+    if (name && on_network_drive(name) && _commit(_fileno(stdout)) != 0)
         return false;
     unfinished.store(nullptr);
     return true;
@@ -123,12 +123,11 @@ bool finish_output()
 // removes no file that is still open, so stdout lets go of it before the removal.
 bool discard_output(const path_char* name)
 {
-    if (!on_disk) {
-        _wfreopen(L"NUL", L"w", stdout);
-        return true;
-    }
-    _chsize(_fileno(stdout), 0);
+    if (on_disk)
+        _chsize(_fileno(stdout), 0);
     _wfreopen(L"NUL", L"w", stdout);
+    if (!on_disk)
+        return true;
     bool removed = _wremove(name) == 0;
     int error = errno;
     unfinished.store(nullptr);

@@ -17,7 +17,6 @@ struct writer {
     char space[write_front + write_block];
 };
 
-
 // What the caller knows of a line's values: each kind spares the writer some tests per value:
 // below 2^26 (so below 10^8) two values share one conversion, and below 2^53 (so below 10^16)
 // no value has more than 16 digits.
