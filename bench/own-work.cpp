@@ -41,7 +41,7 @@ struct memory_source {
 struct hashing_sink {
     std::uint64_t hash = 14695981039346656037u;
 
-    static bool write(void* context, const char* data, std::size_t size)
+    static bool write(void* context, const char* data, std::size_t size, bool)
     {
         auto& h = static_cast<hashing_sink*>(context)->hash;
         for (std::size_t i = 0; i < size; ++i)
@@ -49,7 +49,7 @@ struct hashing_sink {
         return true;
     }
 };
-bool discard(void*, const char*, std::size_t) { return true; }
+bool discard(void*, const char*, std::size_t, bool) { return true; }
 
 double seconds_since(std::chrono::steady_clock::time_point t)
 {
